@@ -1,0 +1,89 @@
+#pragma once
+#include "Alias.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariantList>
+
+class Dialect;
+
+// A connection of the "Default" session, opened by alias (TargetDatabase,
+// SourceDatabase). Transactions are chained: one is always open while
+// connected; commit and rollback start the next one.
+class Connection : public QObject {
+    Q_OBJECT
+public:
+    enum Isolation { DirtyRead, ReadCommitted, RepeatableRead };
+
+    explicit Connection(QObject* parent = nullptr);
+    ~Connection() override;
+
+    QString databaseName() const { return databaseName_; }
+    void setDatabaseName(const QString& name);
+    QString aliasName() const { return aliasName_; }
+    void setAliasName(const QString& name);
+    QString sessionName() const { return QStringLiteral("Default"); }
+
+    Isolation isolation() const { return isolation_; }
+    void setIsolation(Isolation level) { isolation_ = level; }
+
+    bool connected() const { return connected_; }
+    void setConnected(bool on);
+    void open();   // raises DbError: unknown alias, refused login, server down
+    void close();  // discards what is not committed
+
+    // Login details taken before the Prompter is asked (the CLI's --user).
+    void setLoginUser(const QString& user) { loginUser_ = user; }
+
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return inTransaction_; }
+    // True when the open transaction holds changes that a close would lose.
+    bool hasPendingChanges();
+
+    DriverKind driver() const { return alias_.driver; }
+    const AliasDef& alias() const { return alias_; }
+    const Dialect& dialect() const;
+    QSqlDatabase& db() { return db_; }
+
+    // Runs a text that produces no result set. "COMMIT [WORK]" and
+    // "ROLLBACK [WORK]" are carried out by the layer. A text of several
+    // statements runs them in order and stops at the first failure.
+    void execute(const QString& sql);
+    // Opens a forward-only result set for the last statement of the text
+    // (earlier statements of a batch are executed first).
+    QSqlQuery openQuery(const QString& sql, const QVariantList& binds = {});
+    // Runs a prepared write with its bound values; returns the rows affected.
+    int executePrepared(QSqlQuery& query);
+    QSqlQuery newQuery() const;
+    // Marks the transaction as holding changes (drivers that cannot tell).
+    void noteChange() { changed_ = true; }
+
+    // The open connection whose database name is the given one.
+    static Connection* find(const QString& databaseName);
+    static QList<Connection*> all();
+
+signals:
+    void connectedChanged(bool connected);
+
+private:
+    void beginChained();
+    bool runsTransactionControl(const QString& statement);
+    void runOne(const QString& statement, QSqlQuery* keep, const QVariantList& binds);
+    void beforeStatement();
+    void afterStatement(bool ok);
+
+    QString databaseName_;
+    QString aliasName_;
+    QString connectionName_;
+    QString loginUser_;
+    Isolation isolation_ = ReadCommitted;
+    bool connected_ = false;
+    bool inTransaction_ = false;
+    bool changed_ = false;
+    bool savepointOpen_ = false;
+    AliasDef alias_;
+    QSqlDatabase db_;
+};

@@ -1,0 +1,39 @@
+#pragma once
+#include "Alias.h"
+
+#include <QSqlDatabase>
+#include <QStringList>
+
+struct IndexDef {
+    QString name;
+    QStringList fields;
+    bool primary = false;
+    bool unique = false;
+};
+
+// Everything the drivers differ in: identifiers, batches, catalogs,
+// isolation and pending-change detection. One instance per driver kind.
+class Dialect {
+public:
+    virtual ~Dialect() = default;
+    virtual DriverKind kind() const = 0;
+    virtual QString qtDriver() const = 0;
+
+    // Quotes an identifier when it needs quoting (blanks, odd characters).
+    virtual QString quoteIdentifier(const QString& name) const;
+    // Splits a text of several statements separated by ";" into statements.
+    virtual QStringList splitBatch(const QString& sql) const;
+    virtual QStringList tableNames(QSqlDatabase& db, bool system) const;
+    virtual QList<IndexDef> indexDefs(QSqlDatabase& db, const QString& table) const;
+    // Declared column types of a table (upper case), for field kinds.
+    virtual QStringList declaredTypes(QSqlDatabase& db, const QString& table) const;
+    // Applies the lowest isolation level the server offers; failures ignored.
+    virtual void setDirtyRead(QSqlDatabase& db) const;
+    // Every statement runs under a savepoint (PostgreSQL aborts the whole
+    // transaction on an error otherwise).
+    virtual bool statementSavepoints() const { return false; }
+    // Whether the open transaction holds writes; -1 when the server cannot tell.
+    virtual int pendingWrites(QSqlDatabase& db) const;
+
+    static const Dialect& forKind(DriverKind kind);
+};

@@ -1,0 +1,57 @@
+#pragma once
+#include "session/ProgressSink.h"
+#include "session/Prompter.h"
+
+#include <QList>
+#include <QQueue>
+#include <QStringList>
+
+// A Prompter for tests: answers from queues and records every call, so a
+// test can assert exactly which boxes appeared with which texts.
+class ScriptedPrompter : public Prompter {
+public:
+    struct Box {
+        QString text;
+        QString caption;
+        int flags = 0;
+    };
+    struct ListShown {
+        QString caption;
+        QString message;
+        QString text;
+        bool modal = false;
+    };
+
+    QList<Box> boxes;
+    QQueue<int> answers;             // empty: the quiet answer of the flags
+    QList<FileDialogRequest> fileRequests;
+    QQueue<FileDialogResult> fileAnswers; // empty: cancelled
+    QStringList logins;              // aliases a login was asked for
+    QQueue<QPair<QString, QString>> loginAnswers; // empty: cancelled
+    QList<ListShown> lists;
+
+    int showMessage(const QString& text, const QString& caption, int flags) override;
+    bool askLogin(const QString& alias, QString& user, QString& password) override;
+    FileDialogResult chooseFiles(const FileDialogRequest& request) override;
+    QObject* showMessageList(const QString& caption, const QString& message, const QString& text,
+                             bool modal, QObject* owner) override;
+
+    void clear();
+    QStringList captions() const;
+};
+
+// Records what the progress window was told.
+class RecordingProgress : public ProgressSink {
+public:
+    QStringList calls;
+    int maximum = 0;
+    int position = 0;
+    bool visible = false;
+    void setCaption(const QString& c) override { calls << "caption:" + c; }
+    void setLabel(const QString& t) override { calls << "label:" + t; }
+    void setInfo(const QString& t) override { calls << "info:" + t; }
+    void setMaximum(int m) override { maximum = m; }
+    void setProgress(int v) override { position = v; }
+    void show() override { visible = true; calls << "show"; }
+    void hide() override { visible = false; calls << "hide"; }
+};

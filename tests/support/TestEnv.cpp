@@ -1,0 +1,78 @@
+#include "TestEnv.h"
+
+#include "db/DbSession.h"
+#include "session/SessionState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+TestEnv::TestEnv()
+{
+    QDir d(dir_.path());
+    d.mkpath("home");
+    d.mkpath("root");
+    d.mkpath("config");
+    qputenv("QUARLO_HOME", (dir_.path() + "/home").toLocal8Bit());
+    qputenv("QUARLO_ROOT", (dir_.path() + "/root").toLocal8Bit());
+    qputenv("QUARLO_CONFIG", (dir_.path() + "/config").toLocal8Bit());
+    // An empty alias file: tests add the aliases they use.
+    writeAliases(QString());
+    ResetState();
+    DbSession::instance().close();
+    DbSession::instance().open();
+}
+
+TestEnv::~TestEnv()
+{
+    DbSession::instance().close();
+    ResetState();
+}
+
+QString TestEnv::home() const { return dir_.path() + "/home/"; }
+QString TestEnv::root() const { return dir_.path() + "/root/"; }
+QString TestEnv::config() const { return dir_.path() + "/config/"; }
+
+void TestEnv::writeAliases(const QString& iniText) const
+{
+    QFile f(config() + "aliases.ini");
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(iniText.toUtf8());
+    f.close();
+    DbSession::instance().close();
+    DbSession::instance().open();
+}
+
+static void appendAlias(const QString& file, const QString& text)
+{
+    QFile f(file);
+    f.open(QIODevice::Append);
+    f.write(text.toUtf8());
+}
+
+QString TestEnv::addSqliteAlias(const QString& alias, const QString& fileName) const
+{
+    const QString path = fileName.isEmpty() ? root() + alias.toLower() + ".db" : fileName;
+    appendAlias(config() + "aliases.ini",
+                QStringLiteral("\n[%1]\nDriver=SQLITE\nDatabase=%2\n").arg(alias, path));
+    DbSession::instance().close();
+    DbSession::instance().open();
+    return path;
+}
+
+QString TestEnv::addPostgresAlias(const QString& alias) const
+{
+    const QString server = qEnvironmentVariable("QUARLO_TEST_PG");
+    if (server.isEmpty())
+        return {};
+    const QString host = server.section(':', 0, 0);
+    const QString port = server.section(':', 1, 1);
+    const QString user = qEnvironmentVariable("QUARLO_TEST_PG_USER", "postgres");
+    const QString db = qEnvironmentVariable("QUARLO_TEST_PG_DB", "quarlo_test");
+    appendAlias(config() + "aliases.ini",
+                QStringLiteral("\n[%1]\nDriver=POSTGRESQL\nHost=%2\nPort=%3\nDatabase=%4\nUser=%5\nPassword=\n")
+                    .arg(alias, host, port, db, user));
+    DbSession::instance().close();
+    DbSession::instance().open();
+    return server;
+}

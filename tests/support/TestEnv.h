@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+#include <QTemporaryDir>
+
+// Points the program folder, the drive root and the configuration folder at
+// fresh temporary folders, so tests never touch the user's files. Also
+// resets the session state.
+class TestEnv {
+public:
+    TestEnv();
+    ~TestEnv();
+    QString home() const;   // program folder, with '/'
+    QString root() const;   // drive root, with '/'
+    QString config() const; // configuration folder, with '/'
+    // Writes aliases.ini from the given text.
+    void writeAliases(const QString& iniText) const;
+    // Adds a SQLite alias for the file; returns the file's path.
+    QString addSqliteAlias(const QString& alias, const QString& fileName = {}) const;
+    // The PostgreSQL test server, from QUARLO_TEST_PG ("host:port"); empty
+    // when none runs. Adds the alias when there is one.
+    QString addPostgresAlias(const QString& alias) const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Skips the current test when no PostgreSQL test server was started, unless
+// QUARLO_REQUIRE_PG is set, in which case it fails instead.
+#define QUARLO_REQUIRE_POSTGRES(env, alias)                                          \
+    do {                                                                             \
+        if ((env).addPostgresAlias(alias).isEmpty()) {                               \
+            if (!qEnvironmentVariableIsEmpty("QUARLO_REQUIRE_PG"))                   \
+                QFAIL("QUARLO_REQUIRE_PG is set but QUARLO_TEST_PG names no server"); \
+            QSKIP("no PostgreSQL test server (QUARLO_TEST_PG)");                     \
+        }                                                                            \
+    } while (0)
