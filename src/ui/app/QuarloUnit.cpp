@@ -339,17 +339,21 @@ QMdiSubWindow* TQuarloForm::AddChild(QWidget* form)
 QList<QWidget*> TQuarloForm::ChildForms() const
 {
     QList<QWidget*> forms;
+    // A closed window may wait for its deletion a little; it is gone already.
     for (QMdiSubWindow* w : mdiArea_->subWindowList(QMdiArea::CreationOrder))
-        if (w->widget())
+        if (w->widget() && !w->isHidden())
             forms << w->widget();
     return forms;
 }
 
-void TQuarloForm::closeAllChildren()
+bool TQuarloForm::closeAllChildren()
 {
+    bool allClosed = true;
     QList<QMdiSubWindow*> windows = mdiArea_->subWindowList(QMdiArea::CreationOrder);
     for (auto it = windows.crbegin(); it != windows.crend(); ++it)
-        (*it)->close();
+        if (!(*it)->isHidden() && !(*it)->close())
+            allClosed = false;
+    return allClosed;
 }
 
 // ------------------------------------------------------- alias selection
@@ -473,8 +477,7 @@ void TQuarloForm::closeEvent(QCloseEvent* event)
     }
     // The child windows close first, so they can settle their own work (a
     // window may refuse, which keeps the program running).
-    closeAllChildren();
-    if (!mdiArea_->subWindowList().isEmpty() || !SettlePendingChanges(TargetDatabase)) {
+    if (!closeAllChildren() || !SettlePendingChanges(TargetDatabase)) {
         event->ignore();
         return;
     }

@@ -54,6 +54,7 @@ public:
     QWidget* SendCommand(int code);
     // Puts a window among the child windows and shows it.
     QMdiSubWindow* AddChild(QWidget* form);
+    // The open child windows, in creation order.
     QList<QWidget*> ChildForms() const;
 
     // Switches TargetDatabase to an alias the user picks (or the command
@@ -174,7 +175,9 @@ private:
     // Runs a menu handler; a failure it lets through is shown under "Error".
     void guarded(const std::function<void()>& handler);
     bool runSelectDbForm(TSelectDbForm& form);
-    void closeAllChildren();
+    // Closes the child windows from the last to the first; false when one
+    // of them refused.
+    bool closeAllChildren();
 
     QMdiArea* mdiArea_;
     QList<QAction*> windowListActions_;
