@@ -67,13 +67,21 @@ public:
 
 signals:
     void connectedChanged(bool connected);
+    // Datasets on the connection close themselves before it goes.
+    void aboutToClose();
+    // Every statement sent, with its outcome (an SQL monitor listens here).
+    void statementRun(const QString& statement, bool ok);
 
 private:
     void beginChained();
+    void beginBeforeWrite(const QString& statement);
+    static bool isReadOnlyText(const QString& statement);
+    void requireConnected() const;
     bool runsTransactionControl(const QString& statement);
     void runOne(const QString& statement, QSqlQuery* keep, const QVariantList& binds);
     void beforeStatement();
-    void afterStatement(bool ok);
+    void afterStatement(bool ok, bool keepsCursor);
+    void releaseSavepoint();
 
     QString databaseName_;
     QString aliasName_;

@@ -32,6 +32,12 @@ public:
     // Every statement runs under a savepoint (PostgreSQL aborts the whole
     // transaction on an error otherwise).
     virtual bool statementSavepoints() const { return false; }
+    // " LIMIT n OFFSET m" where the server has it; empty: read and skip.
+    virtual QString limitClause(int limit, int offset) const;
+    // The transaction is begun just before the first write instead of at
+    // once (SQLite: an open read transaction would block other writers'
+    // commits for as long as the connection lives).
+    virtual bool beginsOnFirstWrite() const { return false; }
     // Whether the open transaction holds writes; -1 when the server cannot tell.
     virtual int pendingWrites(QSqlDatabase& db) const;
 

@@ -1,0 +1,339 @@
+#include "Connection.h"
+
+#include "DbError.h"
+#include "DbSession.h"
+#include "Dialect.h"
+#include "session/Prompter.h"
+#include "session/SessionState.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QUuid>
+
+namespace {
+const QString kSavepoint = QStringLiteral("quarlo_stmt");
+
+QString errorText(const QSqlError& e)
+{
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.text().trimmed();
+    if (t.isEmpty())
+        t = QStringLiteral("Unknown database error.");
+    return t;
+}
+}
+
+QList<Connection*>& connectionRegistry();
+
+Connection::Connection(QObject* parent) : QObject(parent)
+{
+    connectionRegistry().append(this);
+}
+
+Connection::~Connection()
+{
+    close();
+    connectionRegistry().removeAll(this);
+}
+
+void Connection::setDatabaseName(const QString& name)
+{
+    if (connected_ && name != databaseName_)
+        close();
+    databaseName_ = name;
+}
+
+void Connection::setAliasName(const QString& name)
+{
+    if (connected_ && name != aliasName_)
+        close();
+    aliasName_ = name;
+}
+
+const Dialect& Connection::dialect() const { return Dialect::forKind(alias_.driver); }
+
+void Connection::setConnected(bool on)
+{
+    if (on)
+        open();
+    else
+        close();
+}
+
+void Connection::open()
+{
+    if (connected_)
+        return;
+    const QString aliasName = aliasName_.isEmpty() ? databaseName_ : aliasName_;
+    if (aliasName.isEmpty())
+        throw DbError(QStringLiteral("Database name missing."));
+    AliasDef alias;
+    if (!DbSession::instance().findAlias(aliasName, &alias))
+        throw DbError(QStringLiteral("Unknown database alias: %1").arg(aliasName));
+    if (alias.driver == DriverKind::Unknown)
+        throw DbError(QStringLiteral("The alias %1 names no known driver (SQLITE, POSTGRESQL or ODBC).").arg(aliasName));
+    const Dialect& d = Dialect::forKind(alias.driver);
+    if (!QSqlDatabase::isDriverAvailable(d.qtDriver()))
+        throw DbError(QStringLiteral("The database driver %1 is not installed.").arg(d.qtDriver()));
+
+    QString user = loginUser_.isEmpty() ? alias.user : loginUser_;
+    QString password = alias.password;
+    if (alias.driver == DriverKind::SQLite) {
+        // A missing file is an error: opening it would create an empty database.
+        if (!QFileInfo(alias.database).isFile())
+            throw DbError(QStringLiteral("Database file not found: %1").arg(alias.database));
+    } else if (!alias.hasPassword) {
+        if (!ThePrompter().askLogin(aliasName, user, password))
+            throw DbError(QStringLiteral("Login to %1 cancelled.").arg(aliasName));
+    }
+
+    connectionName_ = QStringLiteral("quarlo-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    db_ = QSqlDatabase::addDatabase(d.qtDriver(), connectionName_);
+    db_.setDatabaseName(alias.database);
+    if (!alias.host.isEmpty())
+        db_.setHostName(alias.host);
+    if (alias.port > 0)
+        db_.setPort(alias.port);
+    QString options = alias.options;
+    if (alias.driver == DriverKind::SQLite && !options.contains(QLatin1String("QSQLITE_BUSY_TIMEOUT")))
+        options = options.isEmpty() ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000")
+                                    : options + QStringLiteral(";QSQLITE_BUSY_TIMEOUT=5000");
+    db_.setConnectOptions(options);
+    if (!db_.open(user, password)) {
+        const QString message = errorText(db_.lastError());
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName_);
+        connectionName_.clear();
+        throw DbError(message);
+    }
+    alias_ = alias;
+    if (isolation_ == DirtyRead)
+        d.setDirtyRead(db_);
+    connected_ = true;
+    beginChained();
+    emit connectedChanged(true);
+}
+
+void Connection::close()
+{
+    if (!connected_)
+        return;
+    emit aboutToClose();
+    if (inTransaction_)
+        db_.rollback();
+    inTransaction_ = false;
+    savepointOpen_ = false;
+    changed_ = false;
+    db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connectionName_);
+    connectionName_.clear();
+    connected_ = false;
+    emit connectedChanged(false);
+}
+
+void Connection::beginChained()
+{
+    changed_ = false;
+    savepointOpen_ = false;
+    inTransaction_ = false;
+    if (!dialect().beginsOnFirstWrite())
+        inTransaction_ = db_.driver()->hasFeature(QSqlDriver::Transactions) && db_.transaction();
+}
+
+bool Connection::isReadOnlyText(const QString& statement)
+{
+    static const QRegularExpression lead(QStringLiteral("^[\\s(]*(\\w+)"));
+    static const QRegularExpression writes(QStringLiteral("\\b(INSERT|UPDATE|DELETE|REPLACE)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QString word = lead.match(statement).captured(1).toUpper();
+    if (word == QLatin1String("SELECT") || word == QLatin1String("VALUES") || word == QLatin1String("EXPLAIN"))
+        return true;
+    if (word == QLatin1String("WITH"))
+        return !writes.match(statement).hasMatch();
+    return false;
+}
+
+void Connection::beginBeforeWrite(const QString& statement)
+{
+    if (!inTransaction_ && dialect().beginsOnFirstWrite() && !isReadOnlyText(statement))
+        inTransaction_ = db_.transaction();
+}
+
+void Connection::startTransaction()
+{
+    requireConnected();
+    if (!inTransaction_)
+        beginChained();
+}
+
+void Connection::commit()
+{
+    requireConnected();
+    releaseSavepoint();
+    if (inTransaction_ && !db_.commit()) {
+        const QString message = errorText(db_.lastError());
+        throw DbError(message);
+    }
+    beginChained();
+}
+
+void Connection::rollback()
+{
+    requireConnected();
+    savepointOpen_ = false;
+    if (inTransaction_ && !db_.rollback()) {
+        const QString message = errorText(db_.lastError());
+        throw DbError(message);
+    }
+    beginChained();
+}
+
+bool Connection::hasPendingChanges()
+{
+    if (!connected_)
+        return false;
+    const int writes = dialect().pendingWrites(db_);
+    return writes >= 0 ? writes > 0 : changed_;
+}
+
+void Connection::requireConnected() const
+{
+    if (!connected_)
+        throw DbError(QStringLiteral("Database %1 is not connected.").arg(databaseName_));
+}
+
+bool Connection::runsTransactionControl(const QString& statement)
+{
+    static const QRegularExpression control(
+        QStringLiteral("^\\s*(COMMIT|ROLLBACK)(\\s+(WORK|TRANSACTION|TRAN))?\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = control.match(statement);
+    if (!m.hasMatch())
+        return false;
+    if (m.captured(1).compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0)
+        commit();
+    else
+        rollback();
+    return true;
+}
+
+void Connection::releaseSavepoint()
+{
+    if (savepointOpen_) {
+        savepointOpen_ = false;
+        QSqlQuery(db_).exec(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
+    }
+}
+
+void Connection::beforeStatement()
+{
+    if (!inTransaction_ || !dialect().statementSavepoints())
+        return;
+    releaseSavepoint();
+    QSqlQuery(db_).exec(QStringLiteral("SAVEPOINT ") + kSavepoint);
+}
+
+void Connection::afterStatement(bool ok, bool keepsCursor)
+{
+    if (!inTransaction_ || !dialect().statementSavepoints())
+        return;
+    if (!ok) {
+        QSqlQuery q(db_);
+        q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
+        q.exec(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
+        savepointOpen_ = false;
+    } else if (keepsCursor) {
+        // Releasing now would end the open cursor; the next statement does it.
+        savepointOpen_ = true;
+    } else {
+        QSqlQuery(db_).exec(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
+    }
+}
+
+void Connection::runOne(const QString& statement, QSqlQuery* keep, const QVariantList& binds)
+{
+    if (runsTransactionControl(statement))
+        return;
+    beginBeforeWrite(statement);
+    beforeStatement();
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    bool ok;
+    if (binds.isEmpty()) {
+        ok = q.exec(statement);
+    } else {
+        ok = q.prepare(statement);
+        for (const QVariant& v : binds)
+            q.addBindValue(v);
+        ok = ok && q.exec();
+    }
+    emit statementRun(statement, ok);
+    if (!ok) {
+        const QString message = errorText(q.lastError());
+        q.finish();
+        afterStatement(false, false);
+        throw DbError(message);
+    }
+    const bool isSelect = q.isSelect();
+    if (!isSelect)
+        changed_ = true;
+    afterStatement(true, keep && isSelect);
+    if (keep)
+        *keep = q;
+}
+
+void Connection::execute(const QString& sql)
+{
+    requireConnected();
+    for (const QString& statement : dialect().splitBatch(sql))
+        runOne(statement, nullptr, {});
+}
+
+QSqlQuery Connection::openQuery(const QString& sql, const QVariantList& binds)
+{
+    requireConnected();
+    const QStringList statements = dialect().splitBatch(sql);
+    if (statements.isEmpty())
+        throw DbError(QStringLiteral("No SQL statement to open."));
+    for (qsizetype i = 0; i + 1 < statements.size(); ++i)
+        runOne(statements.at(i), nullptr, {});
+    QSqlQuery q(db_);
+    runOne(statements.last(), &q, binds);
+    return q;
+}
+
+int Connection::executePrepared(QSqlQuery& query)
+{
+    requireConnected();
+    beginBeforeWrite(query.lastQuery());
+    beforeStatement();
+    if (!query.exec()) {
+        const QString message = errorText(query.lastError());
+        afterStatement(false, false);
+        throw DbError(message);
+    }
+    changed_ = true;
+    afterStatement(true, false);
+    return query.numRowsAffected();
+}
+
+QSqlQuery Connection::newQuery() const
+{
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    return q;
+}
+
+Connection* Connection::find(const QString& databaseName)
+{
+    for (Connection* c : connectionRegistry())
+        if (c->databaseName_.compare(databaseName, Qt::CaseInsensitive) == 0)
+            return c;
+    return nullptr;
+}
+
+QList<Connection*> Connection::all() { return connectionRegistry(); }

@@ -1,0 +1,220 @@
+#include "Dataset.h"
+
+#include "Connection.h"
+#include "DbError.h"
+
+#include <QSqlField>
+#include <QSqlRecord>
+
+Dataset::Dataset(QObject* parent) : QObject(parent) {}
+
+Dataset::~Dataset() = default;
+
+void Dataset::setDatabaseName(const QString& name)
+{
+    if (active())
+        close();
+    databaseName_ = name;
+    connection_ = nullptr;
+}
+
+void Dataset::setConnection(Connection* connection)
+{
+    if (active())
+        close();
+    connection_ = connection;
+    databaseName_ = connection ? connection->databaseName() : QString();
+}
+
+Connection* Dataset::connection() const
+{
+    Connection* c = connection_ ? connection_.data() : Connection::find(databaseName_);
+    if (!c || databaseName_.isEmpty())
+        throw DbError(QStringLiteral("Database not selected."));
+    if (!c->connected())
+        c->open();
+    return c;
+}
+
+void Dataset::open()
+{
+    if (active())
+        return;
+    Connection* c = connection();
+    connect(c, &Connection::aboutToClose, this, &Dataset::close, Qt::UniqueConnection);
+    doOpen();
+    setState(Browse);
+    emit afterOpen();
+    notifyScroll();
+}
+
+void Dataset::close()
+{
+    if (!active())
+        return;
+    emit beforeClose();
+    doClose();
+    fields_.clear();
+    current_.clear();
+    original_.clear();
+    eof_ = empty_ = true;
+    recNo_ = -1;
+    setState(Inactive);
+}
+
+void Dataset::setState(State s)
+{
+    if (state_ != s) {
+        state_ = s;
+        emit stateChanged(s);
+    }
+}
+
+void Dataset::setPosition(int recNo, bool eof, bool empty)
+{
+    recNo_ = recNo;
+    eof_ = eof;
+    empty_ = empty;
+}
+
+void Dataset::first()
+{
+    if (!active())
+        throw DbError(QStringLiteral("Cannot perform this operation on a closed dataset."));
+    if (state() == Edit || state() == Insert)
+        post();
+    doFirst();
+    notifyScroll();
+}
+
+void Dataset::next()
+{
+    if (!active())
+        throw DbError(QStringLiteral("Cannot perform this operation on a closed dataset."));
+    if (state() == Edit || state() == Insert)
+        post();
+    if (!eof_)
+        doNext();
+    notifyScroll();
+}
+
+bool Dataset::moveTo(int) { return false; }
+
+[[noreturn]] void Dataset::raiseReadOnly() const
+{
+    throw DbError(QStringLiteral("Cannot modify a read-only dataset."));
+}
+
+void Dataset::append() { raiseReadOnly(); }
+void Dataset::insert() { raiseReadOnly(); }
+void Dataset::edit() { raiseReadOnly(); }
+void Dataset::post() {}
+void Dataset::deleteRecord() { raiseReadOnly(); }
+
+void Dataset::cancel()
+{
+    if (state() == Edit || state() == Insert) {
+        current_ = original_;
+        setState(Browse);
+        notifyScroll();
+    }
+}
+
+void Dataset::disableControls() { ++disableCount_; }
+
+void Dataset::enableControls()
+{
+    if (disableCount_ > 0 && --disableCount_ == 0 && pendingNotify_) {
+        pendingNotify_ = false;
+        emit dataChanged();
+        emit afterScroll();
+    }
+}
+
+void Dataset::notifyScroll()
+{
+    if (disableCount_ > 0)
+        pendingNotify_ = true;
+    else
+        emit afterScroll();
+}
+
+void Dataset::notifyData()
+{
+    if (disableCount_ > 0)
+        pendingNotify_ = true;
+    else
+        emit dataChanged();
+}
+
+QVariant Dataset::bookmark() const { return active() && !empty_ ? QVariant(recNo_) : QVariant(); }
+
+void Dataset::gotoBookmark(const QVariant& mark)
+{
+    if (!mark.isValid() || !moveTo(mark.toInt()))
+        throw DbError(QStringLiteral("Cannot go to this bookmark."));
+}
+
+Field* Dataset::field(int index) const
+{
+    if (index < 0 || index >= fieldCount())
+        throw DbError(QStringLiteral("Field index out of range: %1").arg(index));
+    return fields_[size_t(index)].get();
+}
+
+Field* Dataset::findField(const QString& name) const
+{
+    for (const auto& f : fields_)
+        if (f->name().compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+Field* Dataset::fieldByName(const QString& name) const
+{
+    Field* f = findField(name);
+    if (!f)
+        throw DbError(QStringLiteral("Field '%1' not found").arg(name));
+    return f;
+}
+
+QStringList Dataset::fieldNames() const
+{
+    QStringList out;
+    for (const auto& f : fields_)
+        out << f->name();
+    return out;
+}
+
+QVariant Dataset::value(int column) const
+{
+    if (column < 0 || column >= current_.size())
+        return {};
+    return current_.at(column);
+}
+
+void Dataset::setValue(int column, const QVariant& value)
+{
+    if (state() != Edit && state() != Insert)
+        throw DbError(QStringLiteral("Dataset not in edit or insert mode"));
+    if (column < 0 || column >= current_.size())
+        throw DbError(QStringLiteral("Field index out of range: %1").arg(column));
+    current_[column] = value;
+}
+
+void Dataset::buildFields(const QSqlRecord& record, const QStringList& declaredTypes)
+{
+    fields_.clear();
+    int driver = -1;
+    try {
+        driver = int(connection()->driver());
+    } catch (const DbError&) {
+    }
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField f = record.field(i);
+        const QString declared = i < declaredTypes.size() ? declaredTypes.at(i) : QString();
+        const FieldKind kind = KindOfColumn(f.metaType(), f.typeID(), declared, driver);
+        fields_.push_back(std::make_unique<Field>(this, i, f.name(), kind, qMax(0, f.length()), f.metaType()));
+    }
+    current_ = Row(record.count());
+}

@@ -1,0 +1,355 @@
+#include "Dialect.h"
+
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlIndex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <sqlite3.h>
+
+namespace {
+
+// Skips a comment or quoted run starting at i; returns the index after it,
+// or i when nothing starts there. Knows '...', "...", -- and /* */ (nested
+// as PostgreSQL nests them) and, when dollar is set, $tag$...$tag$.
+qsizetype skipQuotedOrComment(const QString& s, qsizetype i, bool dollar)
+{
+    const qsizetype n = s.size();
+    const QChar c = s.at(i);
+    if (c == '\'' || c == '"') {
+        qsizetype j = i + 1;
+        while (j < n) {
+            if (s.at(j) == c) {
+                if (j + 1 < n && s.at(j + 1) == c) {
+                    j += 2;
+                    continue;
+                }
+                return j + 1;
+            }
+            ++j;
+        }
+        return n;
+    }
+    if (c == '-' && i + 1 < n && s.at(i + 1) == '-') {
+        const qsizetype e = s.indexOf('\n', i);
+        return e < 0 ? n : e + 1;
+    }
+    if (c == '/' && i + 1 < n && s.at(i + 1) == '*') {
+        int depth = 1;
+        qsizetype j = i + 2;
+        while (j < n && depth > 0) {
+            if (s.at(j) == '/' && j + 1 < n && s.at(j + 1) == '*') {
+                ++depth;
+                j += 2;
+            } else if (s.at(j) == '*' && j + 1 < n && s.at(j + 1) == '/') {
+                --depth;
+                j += 2;
+            } else {
+                ++j;
+            }
+        }
+        return j;
+    }
+    if (dollar && c == '$') {
+        static const QRegularExpression tag(QStringLiteral("\\G\\$([A-Za-z_][A-Za-z_0-9]*)?\\$"));
+        const auto m = tag.match(s, i);
+        if (m.hasMatch()) {
+            const QString t = m.captured(0);
+            const qsizetype e = s.indexOf(t, i + t.size());
+            return e < 0 ? n : e + t.size();
+        }
+    }
+    return i;
+}
+
+// True when the text holds nothing but blanks and comments.
+bool isBlankSql(const QString& s)
+{
+    qsizetype i = 0;
+    while (i < s.size()) {
+        const QChar c = s.at(i);
+        if (c.isSpace() || c == ';') {
+            ++i;
+            continue;
+        }
+        if (c == '-' || c == '/') {
+            const qsizetype j = skipQuotedOrComment(s, i, false);
+            if (j != i) {
+                i = j;
+                continue;
+            }
+        }
+        return false;
+    }
+    return true;
+}
+
+QStringList splitOnSemicolons(const QString& sql, bool dollar)
+{
+    QStringList out;
+    qsizetype start = 0, i = 0;
+    const qsizetype n = sql.size();
+    while (i < n) {
+        const qsizetype j = skipQuotedOrComment(sql, i, dollar);
+        if (j != i) {
+            i = j;
+            continue;
+        }
+        if (sql.at(i) == ';') {
+            const QString piece = sql.mid(start, i - start);
+            if (!isBlankSql(piece))
+                out << piece;
+            start = i + 1;
+        }
+        ++i;
+    }
+    const QString tail = sql.mid(start);
+    if (!isBlankSql(tail))
+        out << tail;
+    return out;
+}
+
+class SqliteDialect final : public Dialect {
+public:
+    DriverKind kind() const override { return DriverKind::SQLite; }
+    QString qtDriver() const override { return QStringLiteral("QSQLITE"); }
+    bool beginsOnFirstWrite() const override { return true; }
+
+    // SQLite's own tokenizer decides where a statement ends, which keeps
+    // trigger bodies (BEGIN ... END;) in one piece.
+    QStringList splitBatch(const QString& sql) const override
+    {
+        QStringList out;
+        qsizetype start = 0, i = 0;
+        const qsizetype n = sql.size();
+        while (i < n) {
+            const qsizetype j = skipQuotedOrComment(sql, i, false);
+            if (j != i) {
+                i = j;
+                continue;
+            }
+            if (sql.at(i) == ';') {
+                const QString piece = sql.mid(start, i - start + 1);
+                if (sqlite3_complete(piece.toUtf8().constData())) {
+                    if (!isBlankSql(piece))
+                        out << piece.chopped(1);
+                    start = i + 1;
+                }
+            }
+            ++i;
+        }
+        const QString tail = sql.mid(start);
+        if (!isBlankSql(tail))
+            out << tail;
+        return out;
+    }
+
+    QStringList tableNames(QSqlDatabase& db, bool system) const override
+    {
+        QStringList out;
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') ORDER BY name"));
+        while (q.next()) {
+            const QString name = q.value(0).toString();
+            if (system || !name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+                out << name;
+        }
+        if (system)
+            out << QStringLiteral("sqlite_master");
+        return out;
+    }
+
+    QList<IndexDef> indexDefs(QSqlDatabase& db, const QString& table) const override
+    {
+        QList<IndexDef> out = Dialect::indexDefs(db, table);
+        QSqlQuery list(db);
+        list.exec(QStringLiteral("PRAGMA index_list(%1)").arg(quoteIdentifier(table)));
+        while (list.next()) {
+            IndexDef d;
+            d.name = list.value(1).toString();
+            d.unique = list.value(2).toInt() != 0;
+            if (list.value(3).toString() == QLatin1String("pk"))
+                continue; // already reported as the primary index
+            QSqlQuery info(db);
+            info.exec(QStringLiteral("PRAGMA index_info(%1)").arg(quoteIdentifier(d.name)));
+            while (info.next())
+                d.fields << info.value(2).toString();
+            out << d;
+        }
+        return out;
+    }
+
+    QStringList declaredTypes(QSqlDatabase& db, const QString& table) const override
+    {
+        QStringList out;
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table)));
+        while (q.next())
+            out << q.value(2).toString().toUpper();
+        return out;
+    }
+
+    void setDirtyRead(QSqlDatabase& db) const override
+    {
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA read_uncommitted = 1"));
+    }
+
+    int pendingWrites(QSqlDatabase& db) const override
+    {
+        const QVariant h = db.driver()->handle();
+        if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+            return -1;
+        sqlite3* handle = *static_cast<sqlite3* const*>(h.data());
+        if (!handle)
+            return -1;
+        return sqlite3_txn_state(handle, nullptr) == SQLITE_TXN_WRITE ? 1 : 0;
+    }
+};
+
+class PostgresDialect final : public Dialect {
+public:
+    DriverKind kind() const override { return DriverKind::PostgreSQL; }
+    QString qtDriver() const override { return QStringLiteral("QPSQL"); }
+    QStringList splitBatch(const QString& sql) const override { return splitOnSemicolons(sql, true); }
+    bool statementSavepoints() const override { return true; }
+
+    QStringList tableNames(QSqlDatabase& db, bool system) const override
+    {
+        QStringList out;
+        QSqlQuery q(db);
+        q.exec(QStringLiteral(
+            "SELECT table_schema, table_name FROM information_schema.tables "
+            "ORDER BY CASE WHEN table_schema IN ('pg_catalog','information_schema') THEN 1 ELSE 0 END, "
+            "table_schema, table_name"));
+        while (q.next()) {
+            const QString schema = q.value(0).toString();
+            const QString name = q.value(1).toString();
+            const bool isSystem = schema == QLatin1String("pg_catalog")
+                || schema == QLatin1String("information_schema") || schema.startsWith(QLatin1String("pg_"));
+            if (isSystem && !system)
+                continue;
+            out << (schema == QLatin1String("public") ? name : schema + '.' + name);
+        }
+        return out;
+    }
+
+    QList<IndexDef> indexDefs(QSqlDatabase& db, const QString& table) const override
+    {
+        QList<IndexDef> out;
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral(
+            "SELECT i.relname, ix.indisprimary, ix.indisunique, a.attname "
+            "FROM pg_index ix JOIN pg_class i ON i.oid = ix.indexrelid "
+            "JOIN LATERAL unnest(ix.indkey) WITH ORDINALITY AS k(attnum, ord) ON true "
+            "JOIN pg_attribute a ON a.attrelid = ix.indrelid AND a.attnum = k.attnum "
+            "WHERE ix.indrelid = to_regclass(?) ORDER BY ix.indisprimary DESC, i.relname, k.ord"));
+        q.addBindValue(table);
+        if (!q.exec())
+            return out;
+        while (q.next()) {
+            const QString name = q.value(0).toString();
+            if (out.isEmpty() || out.last().name != name) {
+                IndexDef d;
+                d.name = name;
+                d.primary = q.value(1).toBool();
+                d.unique = q.value(2).toBool();
+                out << d;
+            }
+            out.last().fields << q.value(3).toString();
+        }
+        return out;
+    }
+
+    void setDirtyRead(QSqlDatabase& db) const override
+    {
+        QSqlQuery(db).exec(QStringLiteral(
+            "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"));
+    }
+
+    int pendingWrites(QSqlDatabase& db) const override
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT pg_current_xact_id_if_assigned() IS NOT NULL")) || !q.next())
+            return -1;
+        return q.value(0).toBool() ? 1 : 0;
+    }
+};
+
+// ODBC data sources (SQL Anywhere among them) take a batch as it stands.
+class OdbcDialect final : public Dialect {
+public:
+    DriverKind kind() const override { return DriverKind::ODBC; }
+    QString qtDriver() const override { return QStringLiteral("QODBC"); }
+    QStringList splitBatch(const QString& sql) const override
+    {
+        return isBlankSql(sql) ? QStringList() : QStringList{sql};
+    }
+    void setDirtyRead(QSqlDatabase& db) const override
+    {
+        QSqlQuery(db).exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"));
+    }
+};
+
+}
+
+QString Dialect::quoteIdentifier(const QString& name) const
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z_0-9$#@.]*$"));
+    if (plain.match(name).hasMatch())
+        return name;
+    QString n = name;
+    n.replace('"', QLatin1String("\"\""));
+    return '"' + n + '"';
+}
+
+QStringList Dialect::splitBatch(const QString& sql) const { return splitOnSemicolons(sql, false); }
+
+QStringList Dialect::tableNames(QSqlDatabase& db, bool system) const
+{
+    QSql::TableType types = QSql::Tables;
+    QStringList out = db.tables(types) + db.tables(QSql::Views);
+    if (system)
+        out += db.tables(QSql::SystemTables);
+    return out;
+}
+
+QList<IndexDef> Dialect::indexDefs(QSqlDatabase& db, const QString& table) const
+{
+    QList<IndexDef> out;
+    const QSqlIndex pk = db.primaryIndex(table);
+    if (!pk.isEmpty()) {
+        IndexDef d;
+        d.name = pk.name().isEmpty() ? QStringLiteral("PRIMARY") : pk.name();
+        d.primary = d.unique = true;
+        for (int i = 0; i < pk.count(); ++i)
+            d.fields << pk.fieldName(i);
+        out << d;
+    }
+    return out;
+}
+
+QString Dialect::limitClause(int limit, int offset) const
+{
+    if (kind() == DriverKind::ODBC)
+        return {};
+    return QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(offset);
+}
+
+QStringList Dialect::declaredTypes(QSqlDatabase&, const QString&) const { return {}; }
+void Dialect::setDirtyRead(QSqlDatabase&) const {}
+int Dialect::pendingWrites(QSqlDatabase&) const { return -1; }
+
+const Dialect& Dialect::forKind(DriverKind kind)
+{
+    static const SqliteDialect sqlite;
+    static const PostgresDialect postgres;
+    static const OdbcDialect odbc;
+    switch (kind) {
+    case DriverKind::PostgreSQL: return postgres;
+    case DriverKind::ODBC: return odbc;
+    default: return sqlite;
+    }
+}
+

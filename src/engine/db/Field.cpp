@@ -1,0 +1,166 @@
+#include "Field.h"
+
+#include "Alias.h"
+#include "Dataset.h"
+#include "DbError.h"
+#include "text/Formats.h"
+
+#include <QDate>
+#include <QDateTime>
+
+namespace {
+bool isNumericType(int id)
+{
+    switch (id) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Char: case QMetaType::UChar:
+    case QMetaType::SChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+FieldKind kindOfDeclared(const QString& declared)
+{
+    const QString t = declared.toUpper();
+    if (t.contains(QLatin1String("DATE")) || t.contains(QLatin1String("TIME")))
+        return FieldKind::DateTime;
+    if (t.contains(QLatin1String("INT")) || t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA"))
+        || t.contains(QLatin1String("DOUB")) || t.contains(QLatin1String("NUM")) || t.contains(QLatin1String("DEC"))
+        || t.contains(QLatin1String("MONEY")))
+        return FieldKind::Numeric;
+    if (t.contains(QLatin1String("BLOB")) || t.contains(QLatin1String("BINARY")))
+        return FieldKind::Blob;
+    if (t.contains(QLatin1String("CHAR")))
+        return FieldKind::String;
+    if (t.contains(QLatin1String("TEXT")) || t.contains(QLatin1String("CLOB")))
+        return FieldKind::Memo;
+    return FieldKind::Other;
+}
+}
+
+FieldKind KindOfColumn(QMetaType type, int typeId, const QString& declaredType, int driver)
+{
+    if (!declaredType.isEmpty()) {
+        const FieldKind k = kindOfDeclared(declaredType);
+        if (k != FieldKind::Other)
+            return k;
+    }
+    if (driver == int(DriverKind::PostgreSQL)) {
+        if (typeId == 25) // text
+            return FieldKind::Memo;
+        if (typeId == 17) // bytea
+            return FieldKind::Blob;
+        if (typeId == 1700) // numeric
+            return FieldKind::Numeric;
+    } else if (driver == int(DriverKind::ODBC)) {
+        if (typeId == -1 || typeId == -10) // long (wide) character data
+            return FieldKind::Memo;
+        if (typeId == -4 || typeId == -3 || typeId == -2)
+            return FieldKind::Blob;
+    }
+    const int id = type.id();
+    if (isNumericType(id))
+        return FieldKind::Numeric;
+    if (id == QMetaType::QDate || id == QMetaType::QTime || id == QMetaType::QDateTime)
+        return FieldKind::DateTime;
+    if (id == QMetaType::QString)
+        return FieldKind::String;
+    if (id == QMetaType::QByteArray)
+        return FieldKind::Blob;
+    return FieldKind::Other;
+}
+
+Field::Field(Dataset* dataset, int index, const QString& name, FieldKind kind, int length, QMetaType type)
+    : dataset_(dataset), index_(index), name_(name), kind_(kind), length_(length), type_(type)
+{
+}
+
+int Field::displayWidth() const
+{
+    switch (kind_) {
+    case FieldKind::String: return length_ > 0 ? qMin(length_, 255) : 20;
+    case FieldKind::Numeric: return length_ > 0 && length_ < 20 ? qMax(length_, 6) : 12;
+    case FieldKind::DateTime: return type_.id() == QMetaType::QTime ? 5 : type_.id() == QMetaType::QDateTime ? 16 : 10;
+    case FieldKind::Memo: case FieldKind::Blob: return 10;
+    case FieldKind::Other: break;
+    }
+    return 10;
+}
+
+QVariant Field::value() const { return dataset_->value(index_); }
+bool Field::isNull() const { return value().isNull(); }
+
+QVariant Field::normalize(const QVariant& raw) const
+{
+    if (raw.isNull())
+        return QVariant();
+    if (kind_ == FieldKind::DateTime && raw.typeId() == QMetaType::QString)
+        return Formats::parseTemporal(raw.toString());
+    return raw;
+}
+
+QString Field::render(const QVariant& v) const
+{
+    if (v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::QDate: return Formats::date(v.toDate());
+    case QMetaType::QTime: return Formats::time(v.toTime());
+    case QMetaType::QDateTime: return Formats::dateTime(v.toDateTime());
+    case QMetaType::Double: case QMetaType::Float: return Formats::number(v.toDouble());
+    case QMetaType::QByteArray:
+        if (kind_ == FieldKind::Blob)
+            return QStringLiteral("(BLOB)");
+        break;
+    default:
+        break;
+    }
+    return v.toString();
+}
+
+QString Field::asString() const { return render(value()); }
+
+QString Field::displayText() const
+{
+    if (kind_ == FieldKind::Memo)
+        return isNull() ? QStringLiteral("(memo)") : QStringLiteral("(MEMO)");
+    if (kind_ == FieldKind::Blob)
+        return isNull() ? QStringLiteral("(blob)") : QStringLiteral("(BLOB)");
+    return asString();
+}
+
+double Field::asFloat() const
+{
+    const QVariant v = value();
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+qlonglong Field::asInteger() const
+{
+    const QVariant v = value();
+    return v.isNull() ? 0 : v.toLongLong();
+}
+
+void Field::setValue(const QVariant& value) { dataset_->setValue(index_, value); }
+
+void Field::setAsString(const QString& text)
+{
+    // Only texts keep the empty text; a number or date typed empty is NULL.
+    if (text.isEmpty() && kind_ != FieldKind::String && kind_ != FieldKind::Memo) {
+        dataset_->setValue(index_, QVariant());
+        return;
+    }
+    if (kind_ == FieldKind::DateTime) {
+        const QVariant v = Formats::parseTemporal(text);
+        if (v.typeId() == QMetaType::QString)
+            throw DbError(QStringLiteral("'%1' is not a valid date").arg(text));
+        dataset_->setValue(index_, v);
+        return;
+    }
+    dataset_->setValue(index_, text);
+}
+
+void Field::clear() { dataset_->setValue(index_, QVariant()); }

@@ -1,0 +1,93 @@
+#include "Query.h"
+
+#include "Connection.h"
+#include "DbError.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+Query::Query(QObject* parent) : Dataset(parent) {}
+
+Query::~Query() { close(); }
+
+void Query::setSql(const QString& text)
+{
+    if (active())
+        close();
+    sql_ = QStringList{text};
+    params_.clear();
+}
+
+QString Query::sqlText() const { return sql_.join('\n'); }
+
+void Query::setParam(int index, const QVariant& value)
+{
+    while (params_.size() <= index)
+        params_ << QVariant();
+    params_[index] = value;
+}
+
+void Query::execSQL()
+{
+    if (active())
+        close();
+    Connection* c = connection();
+    if (params_.isEmpty()) {
+        c->execute(sqlText());
+    } else {
+        QSqlQuery q = c->openQuery(sqlText(), params_);
+        q.finish();
+    }
+}
+
+void Query::doOpen()
+{
+    cursor_ = connection()->openQuery(sqlText(), params_);
+    if (!cursor_.isSelect()) {
+        cursor_ = QSqlQuery();
+        throw DbError(QStringLiteral("The statement produced no result set."));
+    }
+    buildFields(cursor_.record());
+    fetched_ = 0;
+    const bool has = fetch();
+    setPosition(has ? 0 : -1, !has, !has);
+}
+
+void Query::doClose()
+{
+    cursor_.finish();
+    cursor_ = QSqlQuery();
+}
+
+bool Query::fetch()
+{
+    if (!cursor_.next()) {
+        if (cursor_.lastError().isValid())
+            throw DbError(cursor_.lastError().databaseText().isEmpty() ? cursor_.lastError().text()
+                                                                      : cursor_.lastError().databaseText());
+        return false;
+    }
+    const int n = fieldCount();
+    for (int i = 0; i < n; ++i)
+        current_[i] = fields_[size_t(i)]->normalize(cursor_.value(i));
+    ++fetched_;
+    return true;
+}
+
+// A forward-only cursor cannot go back: going to the first row again runs
+// the statement again.
+bool Query::doFirst()
+{
+    if (fetched_ > 1 || eof()) {
+        doClose();
+        doOpen();
+    }
+    return !isEmpty();
+}
+
+bool Query::doNext()
+{
+    const bool has = fetch();
+    setPosition(has ? recNo() + 1 : recNo(), !has, isEmpty());
+    return has;
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include "Dataset.h"
+
+#include <QSqlQuery>
+
+// A forward-only query. The text is held as lines; a colon in it is never a
+// parameter: values are bound only through setParam (positional "?").
+class Query : public Dataset {
+    Q_OBJECT
+public:
+    explicit Query(QObject* parent = nullptr);
+    ~Query() override;
+
+    QStringList& sql() { return sql_; }
+    const QStringList& sql() const { return sql_; }
+    void setSql(const QString& text);
+    QString sqlText() const;
+    // A new text starts without parameter values.
+    void clearSql() { sql_.clear(); params_.clear(); }
+    void addLine(const QString& line) { sql_ << line; }
+
+    // Positional parameter values (index from 0) for "?" placeholders.
+    void setParam(int index, const QVariant& value);
+    void clearParams() { params_.clear(); }
+
+    void prepare() { prepared_ = true; }
+    void unprepare() { prepared_ = false; }
+    bool prepared() const { return prepared_; }
+
+    // Runs the text without a result set.
+    void execSQL();
+
+protected:
+    void doOpen() override;
+    void doClose() override;
+    bool doFirst() override;
+    bool doNext() override;
+
+private:
+    bool fetch();
+    QStringList sql_;
+    QVariantList params_;
+    bool prepared_ = false;
+    QSqlQuery cursor_;
+    int fetched_ = 0;
+};

@@ -1,0 +1,498 @@
+#include "Table.h"
+
+#include "Connection.h"
+#include "DbError.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace {
+constexpr int kChunkRows = 256;
+constexpr int kMaxChunks = 64;
+// How far a row is searched for after an edit moved it in the order.
+constexpr int kLocateLimit = 20000;
+
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a == b || a.toString() == b.toString();
+}
+
+QStringList splitNames(const QString& names)
+{
+    QStringList out;
+    for (const QString& n : names.split(';', Qt::SkipEmptyParts)) {
+        const QString t = n.trimmed();
+        if (!t.isEmpty())
+            out << t;
+    }
+    return out;
+}
+}
+
+Table::Table(QObject* parent) : Dataset(parent) {}
+
+Table::~Table() { close(); }
+
+void Table::setTableName(const QString& name)
+{
+    if (active())
+        close();
+    tableName_ = name;
+}
+
+void Table::setIndexFieldNames(const QString& names)
+{
+    indexFieldNames_ = names;
+    if (active())
+        restartWithMaster();
+}
+
+void Table::setMasterSource(Dataset* master)
+{
+    if (master_)
+        disconnect(master_, nullptr, this, nullptr);
+    master_ = master;
+    if (master_) {
+        connect(master_, &Dataset::afterScroll, this, &Table::masterScrolled);
+        connect(master_, &Dataset::dataChanged, this, &Table::masterScrolled);
+        connect(master_, &Dataset::stateChanged, this, &Table::masterScrolled);
+    }
+    if (active())
+        restartWithMaster();
+}
+
+void Table::setMasterFields(const QString& names)
+{
+    masterFields_ = names;
+    if (active())
+        restartWithMaster();
+}
+
+void Table::setFilter(const QString& condition)
+{
+    filter_ = condition;
+    if (active() && filtered_)
+        restartWithMaster();
+}
+
+void Table::setFiltered(bool on)
+{
+    if (filtered_ == on)
+        return;
+    filtered_ = on;
+    if (active())
+        restartWithMaster();
+}
+
+QString Table::quotedTable() const { return connection()->dialect().quoteIdentifier(tableName_); }
+
+Table::Where Table::whereClause() const
+{
+    Where w;
+    QStringList parts;
+    if (filtered_ && !filter_.trimmed().isEmpty())
+        parts << '(' + filter_ + ')';
+    const QStringList masterNames = splitNames(masterFields_);
+    if (master_ && !masterNames.isEmpty()) {
+        QStringList detailNames = splitNames(indexFieldNames_);
+        if (detailNames.size() < masterNames.size())
+            detailNames = masterNames;
+        const Dialect& d = connection()->dialect();
+        if (!master_->active() || master_->isEmpty() || master_->state() == Insert) {
+            parts << QStringLiteral("1=0");
+        } else {
+            for (int i = 0; i < masterNames.size(); ++i) {
+                const QString detail = d.quoteIdentifier(detailNames.at(i).section(' ', 0, 0));
+                const QVariant v = master_->fieldByName(masterNames.at(i))->value();
+                if (v.isNull()) {
+                    parts << detail + QStringLiteral(" IS NULL");
+                } else {
+                    parts << detail + QStringLiteral(" = ?");
+                    w.binds << v;
+                }
+            }
+        }
+    }
+    if (!parts.isEmpty())
+        w.sql = QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+    return w;
+}
+
+QStringList Table::keyFields() const
+{
+    QStringList out;
+    for (int c : keyColumns_)
+        out << fields_[size_t(c)]->name();
+    return out;
+}
+
+QString Table::orderClause() const
+{
+    const Dialect& d = connection()->dialect();
+    QStringList names = splitNames(indexFieldNames_);
+    QStringList parts;
+    if (names.isEmpty()) {
+        for (const IndexDef& i : indexDefs_)
+            if (i.primary)
+                names = i.fields;
+    }
+    for (const QString& n : names) {
+        const QString name = n.section(' ', 0, 0);
+        const QString dir = n.section(' ', 1).trimmed().toUpper();
+        parts << d.quoteIdentifier(name) + (dir == QLatin1String("DESC") ? QStringLiteral(" DESC") : QString());
+    }
+    return parts.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
+}
+
+void Table::doOpen()
+{
+    if (tableName_.trimmed().isEmpty())
+        throw DbError(QStringLiteral("Table name missing."));
+    Connection* c = connection();
+    const Dialect& d = c->dialect();
+    indexDefs_ = d.indexDefs(c->db(), tableName_);
+    declared_ = d.declaredTypes(c->db(), tableName_);
+    QSqlQuery probe = c->openQuery(QStringLiteral("SELECT * FROM ") + quotedTable() + QStringLiteral(" WHERE 1=0"));
+    buildFields(probe.record(), declared_);
+    probe.finish();
+    if (exclusive_ && c->driver() == DriverKind::PostgreSQL)
+        c->execute(QStringLiteral("LOCK TABLE ") + quotedTable() + QStringLiteral(" IN EXCLUSIVE MODE"));
+
+    keyColumns_.clear();
+    for (const IndexDef& i : indexDefs_) {
+        if (!i.primary)
+            continue;
+        for (const QString& f : i.fields)
+            if (Field* field = findField(f))
+                keyColumns_ << field->index();
+    }
+    if (keyColumns_.isEmpty()) {
+        for (const auto& f : fields_)
+            if (f->kind() != FieldKind::Memo && f->kind() != FieldKind::Blob)
+                keyColumns_ << f->index();
+    }
+    invalidate();
+    countRows();
+    doFirst();
+}
+
+void Table::doClose()
+{
+    invalidate();
+    count_ = 0;
+}
+
+void Table::countRows()
+{
+    const Where w = whereClause();
+    QSqlQuery q = connection()->openQuery(QStringLiteral("SELECT COUNT(*) FROM ") + quotedTable() + w.sql, w.binds);
+    count_ = q.next() ? q.value(0).toInt() : 0;
+    q.finish();
+}
+
+void Table::invalidate()
+{
+    chunks_.clear();
+    chunkOrder_.clear();
+}
+
+int Table::cachedRows() const
+{
+    int n = 0;
+    for (const auto& c : chunks_)
+        n += int(c.size());
+    return n;
+}
+
+const QVector<Row>* Table::chunk(int index)
+{
+    auto it = chunks_.find(index);
+    if (it != chunks_.end()) {
+        chunkOrder_.removeOne(index);
+        chunkOrder_.append(index);
+        return &it.value();
+    }
+    Connection* c = connection();
+    const Where w = whereClause();
+    const QString limit = c->dialect().limitClause(kChunkRows, index * kChunkRows);
+    QSqlQuery q = c->openQuery(QStringLiteral("SELECT * FROM ") + quotedTable() + w.sql + orderClause() + limit,
+                               w.binds);
+    if (limit.isEmpty()) {
+        for (int skip = 0; skip < index * kChunkRows && q.next(); ++skip) {
+        }
+    }
+    QVector<Row> rows;
+    rows.reserve(kChunkRows);
+    const int n = fieldCount();
+    while (rows.size() < kChunkRows && q.next()) {
+        Row r(n);
+        for (int i = 0; i < n; ++i)
+            r[i] = fields_[size_t(i)]->normalize(q.value(i));
+        rows << r;
+    }
+    q.finish();
+    while (chunkOrder_.size() >= kMaxChunks)
+        chunks_.remove(chunkOrder_.takeFirst());
+    chunkOrder_.append(index);
+    return &chunks_.insert(index, rows).value();
+}
+
+bool Table::rowAt(int row, Row& out)
+{
+    if (fieldCount() == 0 || row < 0 || row >= count_)
+        return false;
+    const QVector<Row>* c = chunk(row / kChunkRows);
+    const int at = row % kChunkRows;
+    if (at >= c->size())
+        return false;
+    out = c->at(at);
+    return true;
+}
+
+bool Table::moveTo(int row)
+{
+    if (state() == Edit || state() == Insert)
+        post();
+    Row r;
+    if (!rowAt(row, r))
+        return false;
+    current_ = r;
+    setPosition(row, false, false);
+    notifyScroll();
+    return true;
+}
+
+bool Table::doFirst()
+{
+    Row r;
+    if (count_ > 0 && rowAt(0, r)) {
+        current_ = r;
+        setPosition(0, false, false);
+        return true;
+    }
+    current_ = Row(fieldCount());
+    setPosition(-1, true, true);
+    return false;
+}
+
+bool Table::doNext()
+{
+    Row r;
+    if (rowAt(recNo() + 1, r)) {
+        current_ = r;
+        setPosition(recNo() + 1, false, false);
+        return true;
+    }
+    setPosition(recNo(), true, isEmpty());
+    return false;
+}
+
+void Table::masterScrolled()
+{
+    if (active() && state() == Browse)
+        restartWithMaster();
+}
+
+void Table::restartWithMaster()
+{
+    invalidate();
+    countRows();
+    doFirst();
+    notifyData();
+    notifyScroll();
+}
+
+void Table::refresh()
+{
+    if (!active())
+        return;
+    if (state() == Edit || state() == Insert)
+        post();
+    reopenKeeping(current_);
+}
+
+void Table::updateIndexDefs()
+{
+    Connection* c = connection();
+    indexDefs_ = c->dialect().indexDefs(c->db(), tableName_);
+}
+
+Table::Where Table::keyCondition(const Row& values) const
+{
+    Where w;
+    QStringList parts;
+    const Dialect& d = connection()->dialect();
+    for (int c : keyColumns_) {
+        const QString name = d.quoteIdentifier(fields_[size_t(c)]->name());
+        if (values.at(c).isNull()) {
+            parts << name + QStringLiteral(" IS NULL");
+        } else {
+            parts << name + QStringLiteral(" = ?");
+            w.binds << values.at(c);
+        }
+    }
+    w.sql = parts.join(QStringLiteral(" AND "));
+    return w;
+}
+
+void Table::reopenKeeping(const Row& locate)
+{
+    const int wanted = qMax(0, recNo());
+    invalidate();
+    countRows();
+    if (count_ == 0) {
+        doFirst();
+        notifyData();
+        notifyScroll();
+        return;
+    }
+    auto matches = [&](const Row& r) {
+        for (int c : keyColumns_)
+            if (c >= locate.size() || !sameValue(r.at(c), locate.at(c)))
+                return false;
+        return true;
+    };
+    int found = -1;
+    Row r;
+    const int start = qMin(wanted, count_ - 1);
+    if (rowAt(start, r) && matches(r)) {
+        found = start;
+    } else {
+        for (int i = 0; i < count_ && i < kLocateLimit; ++i) {
+            if (rowAt(i, r) && matches(r)) {
+                found = i;
+                break;
+            }
+        }
+    }
+    const int target = found >= 0 ? found : start;
+    rowAt(target, r);
+    current_ = r;
+    setPosition(target, false, false);
+    notifyData();
+    notifyScroll();
+}
+
+void Table::edit()
+{
+    if (!active())
+        throw DbError(QStringLiteral("Cannot perform this operation on a closed dataset."));
+    if (state() != Browse)
+        return;
+    if (isEmpty())
+        throw DbError(QStringLiteral("Cannot perform this operation on an empty dataset."));
+    original_ = current_;
+    setState(Edit);
+}
+
+void Table::append()
+{
+    if (!active())
+        throw DbError(QStringLiteral("Cannot perform this operation on a closed dataset."));
+    if (state() == Edit || state() == Insert)
+        post();
+    original_ = current_;
+    current_ = Row(fieldCount());
+    setState(Insert);
+    notifyScroll();
+}
+
+void Table::insert() { append(); }
+
+void Table::post()
+{
+    if (state() != Edit && state() != Insert)
+        return;
+    Connection* c = connection();
+    const Dialect& d = c->dialect();
+    QSqlQuery q = c->newQuery();
+    if (state() == Edit) {
+        QStringList sets;
+        QVariantList binds;
+        for (int i = 0; i < fieldCount(); ++i) {
+            if (!sameValue(current_.at(i), original_.at(i))) {
+                sets << d.quoteIdentifier(fields_[size_t(i)]->name()) + QStringLiteral(" = ?");
+                binds << current_.at(i);
+            }
+        }
+        if (sets.isEmpty()) {
+            setState(Browse);
+            return;
+        }
+        const Where key = keyCondition(original_);
+        if (!q.prepare(QStringLiteral("UPDATE ") + quotedTable() + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
+                       + QStringLiteral(" WHERE ") + key.sql))
+            throw DbError(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText());
+        for (const QVariant& v : binds + key.binds)
+            q.addBindValue(v);
+        if (c->executePrepared(q) == 0)
+            throw DbError(QStringLiteral("Record not found or changed by another user."));
+    } else {
+        QStringList names, marks;
+        QVariantList binds;
+        for (int i = 0; i < fieldCount(); ++i) {
+            if (!current_.at(i).isNull()) {
+                names << d.quoteIdentifier(fields_[size_t(i)]->name());
+                marks << QStringLiteral("?");
+                binds << current_.at(i);
+            }
+        }
+        const QString sql = names.isEmpty()
+            ? QStringLiteral("INSERT INTO ") + quotedTable() + QStringLiteral(" DEFAULT VALUES")
+            : QStringLiteral("INSERT INTO ") + quotedTable() + QStringLiteral(" (") + names.join(QStringLiteral(", "))
+                + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + ')';
+        if (!q.prepare(sql))
+            throw DbError(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText());
+        for (const QVariant& v : binds)
+            q.addBindValue(v);
+        c->executePrepared(q);
+        // A generated single-column key is read back, so the new row can be found.
+        if (keyColumns_.size() == 1 && current_.at(keyColumns_.first()).isNull()) {
+            const QVariant id = q.lastInsertId();
+            if (id.isValid())
+                current_[keyColumns_.first()] = id;
+        }
+    }
+    q.finish();
+    setState(Browse);
+    reopenKeeping(current_);
+}
+
+void Table::deleteRecord()
+{
+    if (!active())
+        throw DbError(QStringLiteral("Cannot perform this operation on a closed dataset."));
+    if (state() == Insert) {
+        cancel();
+        return;
+    }
+    if (isEmpty())
+        throw DbError(QStringLiteral("Cannot perform this operation on an empty dataset."));
+    setState(Browse);
+    Connection* c = connection();
+    const Where key = keyCondition(current_);
+    QSqlQuery q = c->newQuery();
+    if (!q.prepare(QStringLiteral("DELETE FROM ") + quotedTable() + QStringLiteral(" WHERE ") + key.sql))
+        throw DbError(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText());
+    for (const QVariant& v : key.binds)
+        q.addBindValue(v);
+    if (c->executePrepared(q) == 0)
+        throw DbError(QStringLiteral("Record not found or changed by another user."));
+    q.finish();
+    const int keep = recNo();
+    invalidate();
+    countRows();
+    if (count_ == 0) {
+        doFirst();
+    } else {
+        Row r;
+        const int target = qMin(keep, count_ - 1);
+        rowAt(target, r);
+        current_ = r;
+        setPosition(target, false, false);
+    }
+    notifyData();
+    notifyScroll();
+}

@@ -1,0 +1,96 @@
+#pragma once
+#include "Dataset.h"
+#include "Dialect.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+
+// A table opened for browsing and editing. Rows are fetched lazily in chunks
+// and only a bounded number of chunks is kept, so a table of millions of rows
+// opens at once. Edits find their row by the primary key (or, without one,
+// by all the row's original plain values) and go through prepared
+// statements with bound values.
+class Table : public Dataset {
+    Q_OBJECT
+public:
+    explicit Table(QObject* parent = nullptr);
+    ~Table() override;
+
+    QString tableName() const { return tableName_; }
+    void setTableName(const QString& name);
+    bool exclusive() const { return exclusive_; }
+    void setExclusive(bool on) { exclusive_ = on; }
+
+    // "F1;F2": the order of the rows, and the detail fields of a master link.
+    QString indexFieldNames() const { return indexFieldNames_; }
+    void setIndexFieldNames(const QString& names);
+
+    Dataset* masterSource() const { return master_; }
+    void setMasterSource(Dataset* master);
+    QString masterFields() const { return masterFields_; }
+    void setMasterFields(const QString& names);
+
+    // An SQL condition applied by the server while filtered is on.
+    QString filter() const { return filter_; }
+    void setFilter(const QString& condition);
+    bool filtered() const { return filtered_; }
+    void setFiltered(bool on);
+
+    void refresh();
+    void updateIndexDefs();
+    QList<IndexDef> indexDefs() const { return indexDefs_; }
+    QStringList keyFields() const;
+
+    int recordCount() const override { return count_; }
+    bool moveTo(int row) override;
+    // A row by position without moving the current row (for grids).
+    bool rowAt(int row, Row& out);
+
+    void append() override;
+    void insert() override;
+    void edit() override;
+    void post() override;
+    void deleteRecord() override;
+
+    // Rows held in memory now (bounded whatever the table's size).
+    int cachedRows() const;
+
+protected:
+    void doOpen() override;
+    void doClose() override;
+    bool doFirst() override;
+    bool doNext() override;
+
+private:
+    struct Where {
+        QString sql;
+        QVariantList binds;
+    };
+    Where whereClause() const;
+    QString orderClause() const;
+    QString quotedTable() const;
+    QString columnList() const;
+    void countRows();
+    const QVector<Row>* chunk(int index);
+    void invalidate();
+    void reopenKeeping(const Row& locate);
+    void masterScrolled();
+    void restartWithMaster();
+    Where keyCondition(const Row& values) const;
+
+    QString tableName_;
+    bool exclusive_ = false;
+    QString indexFieldNames_;
+    QPointer<Dataset> master_;
+    QString masterFields_;
+    QString filter_;
+    bool filtered_ = false;
+    QList<IndexDef> indexDefs_;
+    QList<int> keyColumns_;
+    QStringList declared_;
+
+    int count_ = 0;
+    QHash<int, QVector<Row>> chunks_;
+    QList<int> chunkOrder_; // least recently used first
+};

@@ -1,0 +1,18 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+
+// The fixed display formats of the process: "." as decimal separator,
+// "DD.MM.YYYY" dates and "HH:MM" times, whatever the regional settings.
+namespace Formats {
+QString date(const QDate& d);
+QString time(const QTime& t);
+QString dateTime(const QDateTime& dt);
+QString number(double value);
+// Reads a date or date-time as the databases hand it over as text
+// (ISO forms, and the display form "DD.MM.YYYY").
+QVariant parseTemporal(const QString& text);
+}

@@ -1,0 +1,409 @@
+#include "ScriptedPrompter.h"
+#include "TestEnv.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "db/DbSession.h"
+#include "db/Query.h"
+#include "db/Table.h"
+#include "session/SessionState.h"
+
+#include <QtTest>
+#include <memory>
+
+// The database layer on real SQLite files and on the PostgreSQL test server.
+class TestDbLayer : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TestEnv> env;
+    ScriptedPrompter prompter;
+
+    void addDriverRows()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::newRow("sqlite") << "sqlite";
+        QTest::newRow("postgres") << "postgres";
+    }
+
+    // Connects alias T (and, for a second view of the data, alias T2 on the
+    // same database) with a fresh table Cust.
+    std::unique_ptr<Connection> connectT(const QString& driver, const QString& name = "T")
+    {
+        if (driver == "postgres") {
+            if (env->addPostgresAlias(name).isEmpty())
+                return nullptr;
+        } else {
+            const QString file = env->root() + "t.db";
+            if (!QFile::exists(file)) {
+                QFile f(file);
+                f.open(QIODevice::WriteOnly);
+            }
+            env->addSqliteAlias(name, file);
+        }
+        auto c = std::make_unique<Connection>();
+        c->setDatabaseName(name);
+        c->setAliasName(name);
+        c->setIsolation(Connection::DirtyRead);
+        c->open();
+        return c;
+    }
+
+    void createCust(Connection& c)
+    {
+        c.execute("DROP TABLE IF EXISTS CustLine");
+        c.execute("DROP TABLE IF EXISTS Cust");
+        c.execute("CREATE TABLE Cust (Id INTEGER PRIMARY KEY, Name VARCHAR(30), City VARCHAR(20), Since DATE, Limit1 NUMERIC(10,2))");
+        c.execute("INSERT INTO Cust VALUES (1, 'Alpha', 'Sofia', '2020-01-15', 100.5)");
+        c.execute("INSERT INTO Cust VALUES (2, 'Beta', NULL, NULL, NULL)");
+        c.execute("INSERT INTO Cust VALUES (3, 'Gamma', '', '2021-06-30', 0)");
+        c.execute("CREATE TABLE CustLine (Id INTEGER, LineNo INTEGER, Item VARCHAR(20), PRIMARY KEY (Id, LineNo))");
+        c.execute("INSERT INTO CustLine VALUES (1, 1, 'a1')");
+        c.execute("INSERT INTO CustLine VALUES (1, 2, 'a2')");
+        c.execute("INSERT INTO CustLine VALUES (3, 1, 'g1')");
+        c.execute("COMMIT WORK");
+    }
+
+    int countIn(Connection& c, const QString& sql)
+    {
+        QSqlQuery q = c.openQuery(sql);
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+
+#define CONNECT_OR_SKIP(var, driver, name)                                           \
+    auto var = connectT(driver, name);                                               \
+    if (!var) {                                                                      \
+        if (!qEnvironmentVariableIsEmpty("QUARLO_REQUIRE_PG"))                       \
+            QFAIL("QUARLO_REQUIRE_PG is set but no PostgreSQL test server is named"); \
+        QSKIP("no PostgreSQL test server (QUARLO_TEST_PG)");                         \
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        prompter.clear();
+        InstallPrompter(&prompter);
+    }
+    void cleanup() { env.reset(); }
+
+    void firstStartCreatesDemo()
+    {
+        QFile::remove(env->config() + "aliases.ini");
+        DbSession::instance().close();
+        DbSession::instance().open();
+        QVERIFY(DbSession::instance().aliasNames().contains("DEMO"));
+        QCOMPARE(DbSession::instance().aliasDescription("DEMO"), QString("SQLITE"));
+        Connection demo;
+        demo.setDatabaseName("DEMO");
+        demo.open();
+        const QStringList tables = DbSession::instance().tableNames(demo, false);
+        for (const char* t : {"Customer", "Orders", "OrderLine", "Kontragent", "OrderTotals"})
+            QVERIFY2(tables.contains(t), t);
+        QVERIFY(!tables.contains("sqlite_master"));
+        QVERIFY(DbSession::instance().tableNames(demo, true).contains("sqlite_master"));
+        QSqlQuery q = demo.openQuery("SELECT Grad FROM Kontragent WHERE Id = 1");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QString::fromUtf8("София"));
+        QVERIFY(countIn(demo, "SELECT COUNT(*) FROM OrderTotals") > 0);
+        QCOMPARE(DbSession::instance().firstDatabase(), &demo);
+    }
+
+    void connectFailures()
+    {
+        env->addSqliteAlias("GONE", env->root() + "missing.db");
+        Connection c;
+        c.setDatabaseName("GONE");
+        QVERIFY_THROWS_EXCEPTION(DbError, c.open());
+        QVERIFY(!c.connected());
+        QVERIFY(!QFile::exists(env->root() + "missing.db")); // not created by the attempt
+        c.setDatabaseName("NOSUCH");
+        try {
+            c.open();
+            QFAIL("unknown alias connected");
+        } catch (const DbError& e) {
+            QVERIFY(e.message().contains("NOSUCH"));
+        }
+    }
+
+    void loginPrompt()
+    {
+        QUARLO_REQUIRE_POSTGRES(*env, "PGBASE");
+        const QString server = qEnvironmentVariable("QUARLO_TEST_PG");
+        env->writeAliases(QStringLiteral("[ASK]\nDriver=POSTGRESQL\nHost=%1\nPort=%2\nDatabase=quarlo_test\nUser=postgres\n")
+                              .arg(server.section(':', 0, 0), server.section(':', 1, 1)));
+        Connection c;
+        c.setDatabaseName("ASK");
+        QVERIFY_THROWS_EXCEPTION(DbError, c.open()); // the prompter cancels
+        QCOMPARE(prompter.logins, QStringList{"ASK"});
+        prompter.loginAnswers.enqueue({"postgres", "secret"});
+        c.open();
+        QVERIFY(c.connected());
+    }
+
+    void chainedTransactions_data() { addDriverRows(); }
+    void chainedTransactions()
+    {
+        QFETCH(QString, driver);
+        CONNECT_OR_SKIP(c, driver, "T");
+        createCust(*c);
+        CONNECT_OR_SKIP(other, driver, "T2");
+        QVERIFY(!c->hasPendingChanges());
+
+        c->execute("INSERT INTO Cust (Id, Name) VALUES (10, 'Ten')");
+        QVERIFY(c->hasPendingChanges());
+        c->execute("COMMIT WORK");
+        QVERIFY(!c->hasPendingChanges());
+        other->execute("ROLLBACK"); // a fresh snapshot for the reader
+        QCOMPARE(countIn(*other, "SELECT COUNT(*) FROM Cust WHERE Id = 10"), 1);
+
+        c->execute("INSERT INTO Cust (Id, Name) VALUES (11, 'Eleven')");
+        c->execute("rollback work");
+        QCOMPARE(countIn(*c, "SELECT COUNT(*) FROM Cust WHERE Id = 11"), 0);
+
+        c->execute("INSERT INTO Cust (Id, Name) VALUES (12, 'Twelve')");
+        c->execute("  commit ;");
+        c->execute("INSERT INTO Cust (Id, Name) VALUES (13, 'Thirteen')");
+        c->execute("ROLLBACK");
+        other->execute("COMMIT");
+        QCOMPARE(countIn(*other, "SELECT COUNT(*) FROM Cust WHERE Id IN (12, 13)"), 1);
+
+        // Closing without a commit loses the work; the transaction was pending.
+        c->execute("INSERT INTO Cust (Id, Name) VALUES (14, 'Fourteen')");
+        c->close();
+        c->open();
+        QCOMPARE(countIn(*c, "SELECT COUNT(*) FROM Cust WHERE Id = 14"), 0);
+    }
+
+    void failingStatementKeepsPendingWork_data() { addDriverRows(); }
+    void failingStatementKeepsPendingWork()
+    {
+        QFETCH(QString, driver);
+        CONNECT_OR_SKIP(c, driver, "T");
+        createCust(*c);
+        c->execute("INSERT INTO Cust (Id, Name) VALUES (20, 'before')");
+        try {
+            c->execute("INSERT INTO Cust (Id, Name) VALUES (20, 'duplicate')");
+            QFAIL("duplicate key accepted");
+        } catch (const DbError& e) {
+            QVERIFY(!e.message().isEmpty());
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, c->execute("SELEC nonsense"));
+        c->execute("INSERT INTO Cust (Id, Name) VALUES (21, 'after')");
+        c->execute("COMMIT WORK");
+        QCOMPARE(countIn(*c, "SELECT COUNT(*) FROM Cust WHERE Id IN (20, 21)"), 2);
+    }
+
+    void batches_data() { addDriverRows(); }
+    void batches()
+    {
+        QFETCH(QString, driver);
+        CONNECT_OR_SKIP(c, driver, "T");
+        createCust(*c);
+        c->execute("INSERT INTO Cust (Id, Name) VALUES (30, 'a;b'); -- comment; with semicolons\n"
+                   "INSERT INTO Cust (Id, Name) VALUES (31, 'x');");
+        QCOMPARE(countIn(*c, "SELECT COUNT(*) FROM Cust WHERE Id IN (30, 31)"), 2);
+        QSqlQuery q = c->openQuery("UPDATE Cust SET City = 'Varna' WHERE Id = 30; SELECT City FROM Cust WHERE Id = 30");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QString("Varna"));
+        q.finish();
+        // The batch stops at the first failure and reports it; what ran before stays.
+        QVERIFY_THROWS_EXCEPTION(DbError, c->execute("INSERT INTO Cust (Id) VALUES (32); INSERT INTO Nowhere VALUES (1); "
+                                                     "INSERT INTO Cust (Id) VALUES (33)"));
+        QCOMPARE(countIn(*c, "SELECT COUNT(*) FROM Cust WHERE Id IN (32, 33)"), 1);
+        c->execute("   ");
+    }
+
+    void queryReading_data() { addDriverRows(); }
+    void queryReading()
+    {
+        QFETCH(QString, driver);
+        CONNECT_OR_SKIP(c, driver, "T");
+        createCust(*c);
+        Query q;
+        q.setDatabaseName("T");
+        q.addLine("SELECT Id, Name, City, Since, Limit1, ':notaparam' AS Colon");
+        q.addLine("FROM Cust ORDER BY Id");
+        q.open();
+        QCOMPARE(q.fieldCount(), 6);
+        QCOMPARE(q.fieldNames().first().toLower(), QString("id"));
+        QCOMPARE(q.field(0)->kind(), FieldKind::Numeric);
+        QCOMPARE(q.fieldByName("NAME")->kind(), FieldKind::String);
+        QCOMPARE(q.field(5)->asString(), QString(":notaparam"));
+        QStringList names;
+        QStringList cities;
+        while (!q.eof()) {
+            names << q.fieldByName("Name")->asString();
+            cities << (q.fieldByName("City")->isNull() ? "<null>" : q.fieldByName("City")->asString());
+            q.next();
+        }
+        QCOMPARE(names, (QStringList{"Alpha", "Beta", "Gamma"}));
+        QCOMPARE(cities, (QStringList{"Sofia", "<null>", ""}));
+        q.first(); // runs again: the cursor only goes forward
+        QCOMPARE(q.fieldByName("Name")->asString(), QString("Alpha"));
+        QVERIFY_THROWS_EXCEPTION(DbError, q.edit());
+        QVERIFY_THROWS_EXCEPTION(DbError, q.fieldByName("Nope"));
+        q.close();
+
+        q.clearSql();
+        q.addLine("SELECT Name FROM Cust WHERE Id = ?");
+        q.setParam(0, 3);
+        q.open();
+        QCOMPARE(q.field(0)->asString(), QString("Gamma"));
+        q.close();
+        q.setParam(0, 99);
+        q.open();
+        QVERIFY(q.isEmpty());
+        QVERIFY(q.eof());
+        q.close();
+
+        q.setSql("SELECT nothing FROM nowhere");
+        QVERIFY_THROWS_EXCEPTION(DbError, q.open());
+        QVERIFY(!q.active());
+        q.setSql("UPDATE Cust SET City = 'Ruse' WHERE Id = 2");
+        q.execSQL();
+        QCOMPARE(countIn(*c, "SELECT COUNT(*) FROM Cust WHERE City = 'Ruse'"), 1);
+    }
+
+    void tableEditing_data() { addDriverRows(); }
+    void tableEditing()
+    {
+        QFETCH(QString, driver);
+        CONNECT_OR_SKIP(c, driver, "T");
+        createCust(*c);
+        Table t;
+        t.setDatabaseName("T");
+        t.setTableName("Cust");
+        t.open();
+        QCOMPARE(t.recordCount(), 3);
+        QCOMPARE(t.keyFields().join(',').toLower(), QString("id"));
+        QCOMPARE(t.fieldByName("Since")->kind(), FieldKind::DateTime);
+        QCOMPARE(t.fieldByName("Since")->displayText(), QString("15.01.2020"));
+        QCOMPARE(t.fieldByName("Limit1")->kind(), FieldKind::Numeric);
+
+        // NULL and the empty text stay apart, both ways.
+        QVERIFY(t.moveTo(1));
+        QVERIFY(t.fieldByName("City")->isNull());
+        QVERIFY(t.moveTo(2));
+        QVERIFY(!t.fieldByName("City")->isNull());
+        QCOMPARE(t.fieldByName("City")->asString(), QString());
+
+        t.edit();
+        t.fieldByName("City")->clear();
+        t.fieldByName("Name")->setAsString("Gamma 2");
+        t.post();
+        QCOMPARE(countIn(*c, "SELECT COUNT(*) FROM Cust WHERE City IS NULL AND Name = 'Gamma 2'"), 1);
+        QCOMPARE(t.fieldByName("Name")->asString(), QString("Gamma 2"));
+
+        t.append();
+        QCOMPARE(t.state(), Dataset::Insert);
+        t.fieldByName("Id")->setValue(4);
+        t.fieldByName("Name")->setAsString("Delta");
+        t.fieldByName("City")->setAsString("");
+        t.fieldByName("Since")->setAsString("01.02.2023");
+        t.post();
+        QCOMPARE(t.state(), Dataset::Browse);
+        QCOMPARE(t.recordCount(), 4);
+        QCOMPARE(t.fieldByName("Id")->asInteger(), 4LL);
+        QCOMPARE(countIn(*c, "SELECT COUNT(*) FROM Cust WHERE City = '' AND Id = 4 AND Since IS NOT NULL"), 1);
+
+        // A failing post keeps the edit so nothing typed is lost.
+        t.append();
+        t.fieldByName("Id")->setValue(1);
+        QVERIFY_THROWS_EXCEPTION(DbError, t.post());
+        QCOMPARE(t.state(), Dataset::Insert);
+        t.cancel();
+        QCOMPARE(t.state(), Dataset::Browse);
+
+        QVERIFY(t.moveTo(0));
+        t.deleteRecord();
+        QCOMPARE(t.recordCount(), 3);
+        QCOMPARE(t.fieldByName("Id")->asInteger(), 2LL);
+        QCOMPARE(countIn(*c, "SELECT COUNT(*) FROM Cust WHERE Id = 1"), 0);
+        QVERIFY(c->hasPendingChanges());
+        c->rollback();
+    }
+
+    void tableFilterOrderAndMaster_data() { addDriverRows(); }
+    void tableFilterOrderAndMaster()
+    {
+        QFETCH(QString, driver);
+        CONNECT_OR_SKIP(c, driver, "T");
+        createCust(*c);
+        Table t;
+        t.setDatabaseName("T");
+        t.setTableName("Cust");
+        t.setIndexFieldNames("Name DESC");
+        t.open();
+        QCOMPARE(t.fieldByName("Name")->asString(), QString("Gamma"));
+        t.setIndexFieldNames("Name");
+        QCOMPARE(t.fieldByName("Name")->asString(), QString("Alpha"));
+
+        t.setFilter("Id > 1");
+        QCOMPARE(t.recordCount(), 3); // not filtered yet
+        t.setFiltered(true);
+        QCOMPARE(t.recordCount(), 2);
+        QCOMPARE(t.fieldByName("Name")->asString(), QString("Beta"));
+        // A bad condition raises the server's message at once.
+        QVERIFY_THROWS_EXCEPTION(DbError, t.setFilter("Nonsense("));
+        t.setFilter("");
+        t.setFiltered(false);
+        t.setIndexFieldNames("Id");
+
+        Table lines;
+        lines.setDatabaseName("T");
+        lines.setTableName("CustLine");
+        lines.setIndexFieldNames("Id;LineNo");
+        lines.setMasterFields("Id");
+        lines.setMasterSource(&t);
+        lines.open();
+        QCOMPARE(lines.recordCount(), 2);
+        QVERIFY(t.moveTo(1)); // Beta has no lines
+        QCOMPARE(lines.recordCount(), 0);
+        QVERIFY(lines.isEmpty());
+        QVERIFY(t.moveTo(2));
+        QCOMPARE(lines.recordCount(), 1);
+        QCOMPARE(lines.fieldByName("Item")->asString(), QString("g1"));
+        lines.setMasterSource(nullptr);
+        QCOMPARE(lines.recordCount(), 3);
+        QCOMPARE(t.indexDefs().first().primary, true);
+    }
+
+    void largeTableOpensLazily()
+    {
+        CONNECT_OR_SKIP(c, "sqlite", "T");
+        c->execute("DROP TABLE IF EXISTS Big");
+        c->execute("CREATE TABLE Big (Id INTEGER PRIMARY KEY, Txt VARCHAR(20))");
+        c->execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+                   "INSERT INTO Big SELECT i, 'row ' || i FROM n");
+        c->execute("COMMIT");
+        Table t;
+        t.setDatabaseName("T");
+        t.setTableName("Big");
+        QElapsedTimer timer;
+        timer.start();
+        t.open();
+        QCOMPARE(t.recordCount(), 200000);
+        QVERIFY(t.cachedRows() <= 256);
+        for (int row = 0; row < 200000; row += 997)
+            QVERIFY(t.moveTo(row));
+        QVERIFY(t.moveTo(199999));
+        QCOMPARE(t.fieldByName("Txt")->asString(), QString("row 200000"));
+        QVERIFY(t.cachedRows() <= 64 * 256);
+        t.next();
+        QVERIFY(t.eof());
+    }
+
+    void closingConnectionClosesDatasets()
+    {
+        CONNECT_OR_SKIP(c, "sqlite", "T");
+        createCust(*c);
+        Table t;
+        t.setDatabaseName("T");
+        t.setTableName("Cust");
+        t.open();
+        c->close();
+        QVERIFY(!t.active());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDbLayer)
+#include "tst_dblayer.moc"
