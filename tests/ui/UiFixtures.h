@@ -6,6 +6,7 @@
 #include "app/QuarloUnit.h"
 #include "db/DbError.h"
 #include "session/SessionState.h"
+#include "TestEnv.h"
 
 #include <QCloseEvent>
 #include <QSqlDatabase>
@@ -102,4 +103,13 @@ inline int rowsSeenElsewhere(const QString& file, const QString& table)
     }
     QSqlDatabase::removeDatabase(name);
     return rows;
+}
+
+// An alias on a new SQLite database holding one empty table t (x INTEGER);
+// returns the database file.
+inline QString sqliteAlias(const TestEnv& env, const QString& alias)
+{
+    const QString file = env.addSqliteAlias(alias);
+    execSqlite(file, {QStringLiteral("CREATE TABLE t (x INTEGER)")});
+    return file;
 }

@@ -67,8 +67,8 @@ private slots:
     void init()
     {
         env = std::make_unique<TestEnv>();
-        env->addSqliteAlias("BETA");
-        env->addSqliteAlias("ALPHA");
+        sqliteAlias(*env, "BETA");
+        sqliteAlias(*env, "ALPHA");
         prompter.clear();
         dialogsShown = 0;
         form = std::make_unique<TestForm>();
@@ -189,7 +189,7 @@ private slots:
 
     void failedSwitchFallsBackSilently()
     {
-        // An alias whose database cannot be opened: its folder is missing.
+        // An alias whose database cannot be opened: its file is missing.
         env->addSqliteAlias("BROKEN", env->root() + "missing/folder/broken.db");
         startOn("ALPHA");
         addChildren(1);
@@ -209,6 +209,7 @@ private slots:
         const QString folder = env->root() + "gamma";
         QVERIFY(QDir().mkpath(folder));
         env->addSqliteAlias("GAMMA", folder + "/gamma.db");
+        execSqlite(folder + "/gamma.db", {"CREATE TABLE t (x INTEGER)"});
         startOn("GAMMA");
         addChildren(1);
 

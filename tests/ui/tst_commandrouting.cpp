@@ -58,7 +58,7 @@ private slots:
     void init()
     {
         env = std::make_unique<TestEnv>();
-        env->addSqliteAlias("ALPHA");
+        sqliteAlias(*env, "ALPHA");
         prompter.clear();
         form = std::make_unique<TestForm>();
         form->CommandLineAlias = "ALPHA";
@@ -136,6 +136,7 @@ private slots:
         form->MainToolBar->addWidget(edit);
         edit->setText("selected text");
         edit->selectAll();
+        QTRY_VERIFY(edit->isVisible()); // the toolbar lays it out later
         edit->setFocus();
 
         QCOMPARE(form->SendCommand(cmExecute), edit);

@@ -28,7 +28,7 @@ class MsgListTest : public QObject {
 
     void startMainWindow()
     {
-        env->addSqliteAlias("ALPHA");
+        sqliteAlias(*env, "ALPHA");
         form = std::make_unique<TestForm>();
         form->CommandLineAlias = "ALPHA";
         InstallPrompter(&scripted);

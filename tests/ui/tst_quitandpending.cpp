@@ -48,15 +48,16 @@ private slots:
     void init()
     {
         env = std::make_unique<TestEnv>();
-        alphaFile = env->addSqliteAlias("ALPHA");
-        env->addSqliteAlias("BETA");
-        execSqlite(alphaFile, {"CREATE TABLE t (x INTEGER)"});
+        alphaFile = sqliteAlias(*env, "ALPHA");
+        sqliteAlias(*env, "BETA");
         prompter.clear();
         form = std::make_unique<TestForm>();
         form->CommandLineAlias = "ALPHA";
         form->FormShow();
         QVERIFY(form->TargetDatabase.connected());
         QVERIFY(form->isVisible());
+        form->log.clear();
+        form->setups = 0;
     }
     void cleanup()
     {

@@ -1,4 +1,6 @@
 // The alias selection dialog: its list, its keys and its refresh.
+#include "UiFixtures.h"
+
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
 #include "app/SelectDbUnit.h"
@@ -45,7 +47,7 @@ private slots:
     void listIsSortedAndShowsTheConnectedAlias()
     {
         TestEnv env;
-        env.addSqliteAlias("MAIN");
+        sqliteAlias(env, "MAIN");
         env.addSqliteAlias("ARCHIVE");
         env.addSqliteAlias("Zeta");
         {
