@@ -7,12 +7,17 @@
 #include "SelectDbUnit.h"
 
 #include "db/DbError.h"
+#include "scripts/ScriptLog.h"
+#include "session/ConnectionSetup.h"
+#include "session/Paths.h"
 #include "session/SessionState.h"
+#include "session/ZelUtil.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -425,7 +430,11 @@ void TQuarloForm::mnReconnectClick()
     }
 }
 
-void TQuarloForm::AfterAliasSwitch() {}
+void TQuarloForm::AfterAliasSwitch()
+{
+    if (!TargetDatabase.databaseName().isEmpty())
+        ConnectionSetup(TargetDatabase);
+}
 
 // --------------------------------------------------------- start and end
 
@@ -462,7 +471,13 @@ void TQuarloForm::FormShow()
     starting_ = false;
 }
 
-void TQuarloForm::OpenSessionLog() {}
+// Each run of the program starts a fresh session log.
+void TQuarloForm::OpenSessionLog()
+{
+    QFile::remove(Paths::logFile());
+    State().LogFileName = Paths::logFile();
+    OpenLog();
+}
 
 void TQuarloForm::closeEvent(QCloseEvent* event)
 {
@@ -488,7 +503,7 @@ void TQuarloForm::closeEvent(QCloseEvent* event)
 
 void TQuarloForm::SendCommit()
 {
-    TargetDatabase.execute(QStringLiteral("COMMIT WORK"));
+    ::SendCommit();
 }
 
 void TQuarloForm::mnCommitClick()

@@ -109,6 +109,27 @@ int WidgetPrompter::showMessage(const QString& text, const QString& caption, int
     return answerFor(box.standardButton(clicked));
 }
 
+int WidgetPrompter::askChoice(const QString& text, const QString& caption, const QStringList& buttons,
+                              int defaultButton)
+{
+    QMessageBox box(dialogParent());
+    box.setObjectName(QStringLiteral("ChoiceBox"));
+    box.setWindowTitle(caption);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(displayText(text));
+    box.setIcon(QMessageBox::Question);
+    QList<QAbstractButton*> added;
+    for (int i = 0; i < buttons.size(); ++i) {
+        QPushButton* b = box.addButton(buttons.at(i), QMessageBox::AcceptRole);
+        added << b;
+        if (i == defaultButton)
+            box.setDefaultButton(b);
+    }
+    box.exec();
+    const int chosen = int(added.indexOf(box.clickedButton()));
+    return chosen >= 0 ? chosen : defaultButton;
+}
+
 bool WidgetPrompter::askLogin(const QString& alias, QString& user, QString& password)
 {
     TLoginForm form(alias, dialogParent());

@@ -30,4 +30,6 @@ public:
     FileDialogResult chooseFiles(const FileDialogRequest& request) override;
     QObject* showMessageList(const QString& caption, const QString& message, const QString& text,
                              bool modal, QObject* owner) override;
+    int askChoice(const QString& text, const QString& caption, const QStringList& buttons,
+                  int defaultButton) override;
 };
