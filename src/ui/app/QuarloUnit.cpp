@@ -5,6 +5,7 @@
 #include "PendingChanges.h"
 #include "ProgramIcon.h"
 #include "SelectDbUnit.h"
+#include "table/DbTableUnit.h"
 
 #include "db/DbError.h"
 #include "scripts/ScriptLog.h"
@@ -569,7 +570,11 @@ void TQuarloForm::mnAboutClick()
     box.exec();
 }
 
-void TQuarloForm::mnOpenTableClick() {}
+void TQuarloForm::mnOpenTableClick()
+{
+    guarded([this] { AddChild(new TDbTableForm(&TargetDatabase)); });
+}
+
 void TQuarloForm::mnSQLQueryClick() {}
 void TQuarloForm::mnImportDataClick() {}
 void TQuarloForm::mnSynchronizeClick() {}
