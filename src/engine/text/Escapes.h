@@ -1,0 +1,10 @@
+#pragma once
+#include <QString>
+#include <QStringView>
+
+// The backslash escapes the system's text files share: a tab is written as
+// "\-", a carriage return as "\.", a line feed as "\_" and a backslash as
+// "\\", so that any value fits on one line of a file.
+namespace Escapes {
+QString escape(QStringView text);
+}
