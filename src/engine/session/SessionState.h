@@ -1,4 +1,6 @@
 #pragma once
+#include "export/ExportTxtOpts.h"
+
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -43,6 +45,9 @@ struct SessionState {
 
     // Session log path; the main window points it at the mapped "C:\Quarlo.log".
     QString LogFileName;
+
+    // Text export settings (the export setup dialog edits them).
+    TExportTxtOpts ExportTxtOpts;
 
     // Message table of the language file (positions 0..68).
     QStringList Messages;
