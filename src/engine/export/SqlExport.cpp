@@ -1,0 +1,123 @@
+#include "SqlExport.h"
+
+#include "db/Dataset.h"
+#include "db/DbError.h"
+#include "db/Field.h"
+#include "session/Prompter.h"
+#include "session/SessionState.h"
+#include "session/ZelUtil.h"
+
+namespace {
+
+const QString kSqlFilter = QStringLiteral("SQL files (*.sql)|*.sql|All files|*.*");
+
+// A name between double quotes; a double quote inside is doubled so that a
+// name holding one still gives a statement the server can read.
+QString quotedName(const QString& name)
+{
+    QString n = name;
+    n.replace(u'"', QLatin1String("\"\""));
+    return u'"' + n + u'"';
+}
+
+struct SqlColumn {
+    const Field* field = nullptr;
+    FieldKind kind = FieldKind::Other;
+};
+
+QString valueText(const SqlColumn& c)
+{
+    switch (c.kind) {
+    case FieldKind::Numeric: {
+        const QString shown = c.field->displayText();
+        return shown.isEmpty() ? QStringLiteral("null") : shown;
+    }
+    case FieldKind::DateTime:
+        return QuotedSql(c.field->displayText());
+    default:
+        return QuotedSql(c.field->asString());
+    }
+}
+
+
+}
+
+ExportSummary ExportSql(const ExportSource& source, const QString& title, const QString& fileName,
+                        QString& message, const QString& tableName, ExportFileChoice choice)
+{
+    ExportSummary summary;
+    message = Msg(11);
+    Dataset& ds = source.dataset();
+    if (!ds.active())
+        ds.open();
+
+    // The visible columns. ", " goes between the names that are written:
+    // a hidden last column must not leave a dangling separator, which would
+    // make every statement of the script fail.
+    QList<SqlColumn> columns;
+    QString columnList;
+    for (const ExportColumn& c : source.columns()) {
+        if (!c.visible)
+            continue;
+        SqlColumn sc;
+        sc.field = ds.field(c.fieldIndex);
+        sc.kind = sc.field->kind();
+        if (!columns.isEmpty())
+            columnList += QLatin1String(", ");
+        const QString name = c.title.trimmed();
+        columnList += quotedName(name.isEmpty() ? sc.field->name() : name);
+        columns << sc;
+    }
+
+    QString file = fileName;
+    if (choice == ExportFileChoice::AskUser) {
+        const bool hasTarget = !State().ExportTxtOpts.defaultTarget.isEmpty();
+        const QString dialogTitle = title.isEmpty() ? ds.objectName() : title;
+        file = AskExportFile(CleanProposedName(fileName.isEmpty() ? tableName : fileName, hasTarget), dialogTitle,
+                             kSqlFilter, QStringLiteral("sql"));
+        if (file.isEmpty())
+            return summary;
+    }
+
+    ExportFile out(file);
+    if (!out.open()) {
+        message = CannotCreateText(file, out.errorString());
+        MessageBox(message, Msg(2), Mb::IconStop);
+        return summary;
+    }
+
+    const QString insertLine =
+        QStringLiteral("insert into ") + quotedName(tableName) + QStringLiteral(" (") + columnList + QStringLiteral(") ");
+    qint64 rows = 0;
+    try {
+        ExportRowWalk walk(ds);
+        QString values;
+        ds.first();
+        while (!ds.eof()) {
+            out.writeLine(insertLine);
+            values = QStringLiteral("values(");
+            for (qsizetype i = 0; i < columns.size(); ++i) {
+                if (i > 0)
+                    values += QLatin1String(", ");
+                values += valueText(columns.at(i));
+            }
+            values += QLatin1String(");\n\rGO\n\r");
+            out.writeLine(values);
+            ++rows;
+            ds.next();
+        }
+        out.commit();
+    } catch (const DbError& e) {
+        out.discard();
+        message = e.message();
+        throw;
+    }
+    message.clear();
+
+    summary.fileName = file;
+    summary.rows = rows;
+    summary.replacedChars = out.replacedChars();
+    if (summary.replacedChars > 0)
+        MessageBox(ReplacedCharsText(summary), Msg(1), Mb::IconExclamation);
+    return summary;
+}
