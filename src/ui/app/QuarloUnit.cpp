@@ -5,6 +5,7 @@
 #include "PendingChanges.h"
 #include "ProgramIcon.h"
 #include "SelectDbUnit.h"
+#include "scripts/RunScripFilesUnit.h"
 
 #include "db/DbError.h"
 #include "scripts/ScriptLog.h"
@@ -573,8 +574,33 @@ void TQuarloForm::mnOpenTableClick() {}
 void TQuarloForm::mnSQLQueryClick() {}
 void TQuarloForm::mnImportDataClick() {}
 void TQuarloForm::mnSynchronizeClick() {}
-void TQuarloForm::mnRunScriptsClick() {}
-void TQuarloForm::mnRerunScriptsClick() {}
+void TQuarloForm::mnRunScriptsClick()
+{
+    dlgOpenScript.filterIndex = 2;
+    dlgOpenScript.title = QStringLiteral("Run Sybase SQL Script");
+    dlgOpenScript.fileName.clear();
+    dlgOpenScript.initialDir.clear();
+    const FileDialogResult result = ChooseFiles(dlgOpenScript);
+    if (!result.accepted || result.files.isEmpty())
+        return;
+    dlgOpenScript.filterIndex = result.filterIndex;
+    OpenScriptFiles = result.files;
+    guarded([this] {
+        RunScriptFilesInWindow(this, this, OpenScriptFiles, QString::fromUtf8(kRunQuestionMainWindow));
+    });
+}
+
+// Runs again whatever the shared dialog chose last, without showing it.
+void TQuarloForm::mnRerunScriptsClick()
+{
+    if (OpenScriptFiles.isEmpty()) {
+        mnRunScriptsClick();
+        return;
+    }
+    guarded([this] {
+        RunScriptFilesInWindow(this, this, OpenScriptFiles, QString::fromUtf8(kRunQuestionMainWindow));
+    });
+}
 void TQuarloForm::mnScriptListsClick() {}
 void TQuarloForm::mnOpenScriptClick() {}
 void TQuarloForm::mnExportStructureClick() {}
