@@ -271,6 +271,7 @@ void Connection::runOne(const QString& statement, QSqlQuery* keep, const QVarian
             q.addBindValue(v);
         ok = ok && q.exec();
     }
+    emit statementRun(statement, ok);
     if (!ok) {
         const QString message = errorText(q.lastError());
         q.finish();

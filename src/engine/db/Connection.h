@@ -69,6 +69,8 @@ signals:
     void connectedChanged(bool connected);
     // Datasets on the connection close themselves before it goes.
     void aboutToClose();
+    // Every statement sent, with its outcome (an SQL monitor listens here).
+    void statementRun(const QString& statement, bool ok);
 
 private:
     void beginChained();

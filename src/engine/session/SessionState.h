@@ -1,9 +1,13 @@
 #pragma once
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
+class Connection;
 class Prompter;
 class ProgressSink;
+class TZelWorkQuery;
 
 // All process-wide state of the system lives here, so tests can reset it
 // between cases. Nothing else in the engine keeps mutable statics.
@@ -17,6 +21,15 @@ struct SessionState {
     QString LastErrorText;
     bool ExecuteSelectAsStatement = false;
     int TransactionDepth = 0;
+
+    // Connection set-up: the current connection and the two work queries.
+    QPointer<Connection> CurrentConnection;
+    std::shared_ptr<TZelWorkQuery> WorkQuery;
+    std::shared_ptr<TZelWorkQuery> WorkQuery2;
+    qint32 ConnectionNumber = 0;
+    // The server is asked for date and time only while this is on; nothing
+    // turns it on.
+    bool ServerClock = false;
 
     // Shell switches.
     bool Sybase5Mode = true;

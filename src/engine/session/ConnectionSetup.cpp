@@ -1,0 +1,151 @@
+#include "ConnectionSetup.h"
+
+#include "Paths.h"
+#include "Prompter.h"
+#include "SessionState.h"
+#include "ZelUtil.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "text/CodePage.h"
+#include "text/Formats.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRandomGenerator>
+
+namespace {
+
+// The per-alias initialization script: the alias (or database) name, ".SQL"
+// added when the name has no dot, in the program folder when it names none.
+// File names differ in case on this platform, so a file whose name matches
+// without regard to case is taken when the exact one is missing.
+QString initScriptName(const Connection& c)
+{
+    QString name = c.aliasName().isEmpty() ? c.databaseName() : c.aliasName();
+    if (!name.contains('.'))
+        name += QStringLiteral(".SQL");
+    if (!name.contains('/') && !name.contains('\\'))
+        name = Paths::programFolder() + name;
+    name = Paths::mapWindowsPath(name);
+    if (QFileInfo::exists(name))
+        return name;
+    const QFileInfo info(name);
+    const QStringList entries = info.dir().entryList(QDir::Files);
+    for (const QString& e : entries)
+        if (e.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            return info.dir().filePath(e);
+    return name;
+}
+
+bool skippedInitLine(const QString& line)
+{
+    const QString head = line.left(2).toUpper();
+    return head == QLatin1String("GO") || head == QLatin1String(";;") || line == QLatin1String(";");
+}
+
+void runInitScript(const Connection& c)
+{
+    QStringList lines;
+    try {
+        lines = CodePage::readLines(initScriptName(c));
+    } catch (const DbError&) {
+        return; // no script, or one that cannot be read: nothing to run
+    }
+    for (const QString& line : lines)
+        if (!skippedInitLine(line))
+            ExecuteForValue(line);
+}
+
+void setConnectionVariables()
+{
+    QuietMessages quiet;
+    const QVariant number = ExecuteForValue(QStringLiteral("SELECT Connection_property('Number')"));
+    qint32 id = State().LastSqlFailed ? 0 : number.toInt();
+    if (id == 0) {
+        QRandomGenerator random(quint32(QDateTime::currentMSecsSinceEpoch()));
+        id = qint32(random.bounded(10000000));
+    }
+    State().ConnectionNumber = id;
+    State().LastSqlFailed = 0;
+    ExecuteForValue(QStringLiteral("SET bvrConnectID = %1").arg(id));
+    if (State().LastSqlFailed)
+        ExecuteForValue(QStringLiteral("SET @bvrConnectID = %1").arg(id));
+    ExecuteForValue(QStringLiteral("SET bvrExecDir = ") + QuotedSql(Paths::programFolder()));
+}
+
+QString localDate() { return Formats::date(QDate::currentDate()); }
+QString localTime() { return Formats::time(QTime::currentTime()); }
+
+// Turns a server's date text into the fixed form: trailing non-digits
+// removed, ",", "/" and "-" become the date separator.
+QString normalizeDateText(QString text)
+{
+    while (!text.isEmpty() && !text.back().isDigit())
+        text.chop(1);
+    for (QChar& ch : text)
+        if (ch == ',' || ch == '/' || ch == '-')
+            ch = '.';
+    return text;
+}
+
+QString askServer(const QString& sql)
+{
+    QuietMessages quiet;
+    const bool saved = State().ContinueOnSqlError;
+    State().ContinueOnSqlError = true;
+    const QVariant v = ExecuteForValue(sql);
+    const bool failed = State().LastSqlFailed != 0;
+    State().ContinueOnSqlError = saved;
+    return failed ? QString() : v.toString();
+}
+
+}
+
+void ConnectionSetup(Connection& connection, const QString& secondDatabaseName)
+{
+    const QString temp = Paths::tempFolder();
+    Paths::ensureFolder(temp);
+    QDir::setCurrent(temp);
+
+    State().CurrentConnection = &connection;
+    State().WorkQuery.reset();
+    State().WorkQuery2.reset();
+    State().WorkQuery = std::make_shared<TZelWorkQuery>(connection.databaseName());
+    State().WorkQuery2 = std::make_shared<TZelWorkQuery>(secondDatabaseName);
+
+    // Numbers and dates are shown in the fixed formats whatever the regional
+    // settings; the C locale keeps Qt's own number texts the same.
+    QLocale::setDefault(QLocale::c());
+
+    const bool savedContinue = State().ContinueOnSqlError;
+    State().ContinueOnSqlError = true;
+    runInitScript(connection);
+    setConnectionVariables();
+    State().ContinueOnSqlError = savedContinue;
+}
+
+Connection* CurrentConnection() { return State().CurrentConnection.data(); }
+
+QString ServerDate()
+{
+    if (!State().ServerClock)
+        return localDate();
+    QString text = askServer(QStringLiteral("SELECT String(current date)"));
+    if (text.isEmpty())
+        text = askServer(QStringLiteral("SELECT Now()")).left(10);
+    return text.isEmpty() ? localDate() : normalizeDateText(text);
+}
+
+QString ServerTime()
+{
+    if (!State().ServerClock)
+        return localTime();
+    QString text = askServer(QStringLiteral("SELECT String(CURRENT TIME)"));
+    if (text.isEmpty()) {
+        const QString now = askServer(QStringLiteral("SELECT NOW()"));
+        text = now.size() >= 16 ? now.mid(11, 5) : QString();
+    }
+    return text.isEmpty() ? localTime() : text.left(5);
+}

@@ -1,0 +1,83 @@
+#include "CodePage.h"
+
+#include "db/DbError.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QTextCodec>
+
+namespace CodePage {
+
+namespace {
+QTextCodec* cp1251()
+{
+    static QTextCodec* codec = QTextCodec::codecForName("Windows-1251");
+    return codec;
+}
+}
+
+QByteArray toCp1251(const QString& text)
+{
+    return cp1251() ? cp1251()->fromUnicode(text) : text.toLatin1();
+}
+
+QString fromCp1251(const QByteArray& bytes)
+{
+    return cp1251() ? cp1251()->toUnicode(bytes) : QString::fromLatin1(bytes);
+}
+
+bool isUtf8WithNonAscii(const QByteArray& bytes)
+{
+    bool nonAscii = false;
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            nonAscii = true;
+            break;
+        }
+    }
+    if (!nonAscii)
+        return false;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+QString decodeFileText(const QByteArray& bytes)
+{
+    QByteArray b = bytes;
+    if (b.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(b.mid(3));
+    return isUtf8WithNonAscii(b) ? QString::fromUtf8(b) : fromCp1251(b);
+}
+
+QStringList splitLines(const QString& text)
+{
+    QStringList out;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == '\r' || c == '\n') {
+            out << text.mid(start, i - start);
+            if (c == '\r' && i + 1 < n && text.at(i + 1) == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        out << text.mid(start);
+    return out;
+}
+
+QStringList readLines(const QString& fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw DbError(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, f.errorString()));
+    return splitLines(decodeFileText(bytes));
+}
+
+}

@@ -1,0 +1,19 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The system's files are Windows-1251 bytes. A file that is valid UTF-8 and
+// holds non-ASCII bytes is read as UTF-8 instead, so files written by today's
+// editors read right too.
+namespace CodePage {
+QByteArray toCp1251(const QString& text);
+QString fromCp1251(const QByteArray& bytes);
+// Decodes file bytes by the rule above.
+QString decodeFileText(const QByteArray& bytes);
+bool isUtf8WithNonAscii(const QByteArray& bytes);
+// Reads a whole text file into lines; a line ends at CR, LF or CR LF.
+// Raises DbError with a message naming the file when it cannot be read.
+QStringList readLines(const QString& fileName);
+QStringList splitLines(const QString& text);
+}
