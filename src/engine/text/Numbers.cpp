@@ -1,0 +1,284 @@
+#include "Numbers.h"
+
+#include "db/DbError.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cmath>
+
+namespace {
+
+// Blanks and the ASCII punctuation marks: blank to "/", ":" to "?",
+// "[" to "^", "{" to "~". "@", "_" and "`" are not among them.
+bool isNoise(QChar c)
+{
+    if (c.isSpace())
+        return true;
+    const char16_t u = c.unicode();
+    return (u >= 0x20 && u <= 0x2F) || (u >= 0x3A && u <= 0x3F) || (u >= 0x5B && u <= 0x5E)
+        || (u >= 0x7B && u <= 0x7E);
+}
+
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// A "-" right after an exponent mark that follows a digit or the decimal
+// point ("1.5e-3", "1e-05" as numbers are written by QString::number) signs
+// the exponent, not the number.
+bool isExponentSign(const QString& text, qsizetype i)
+{
+    if (i < 2)
+        return false;
+    const QChar e = text.at(i - 1);
+    if (e != u'e' && e != u'E')
+        return false;
+    const QChar before = text.at(i - 2);
+    return isAsciiDigit(before) || before == u'.' || before == u',';
+}
+
+QString withoutTrailingNonDigits(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && !isAsciiDigit(text.at(end - 1)))
+        --end;
+    return text.left(end);
+}
+
+bool allDigits(const QString& s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s)
+        if (!isAsciiDigit(c))
+            return false;
+    return true;
+}
+
+// Writes a value with exactly d decimals. The digits are those of the
+// shortest text that reads back as the same double, padded with zeros, so a
+// huge value or a long decimal mask shows zeros rather than the binary
+// representation's noise digits.
+QString fixedText(double x, int d)
+{
+    QString s = QString::number(x, 'f', QLocale::FloatingPointShortest);
+    const qsizetype dot = s.indexOf(u'.');
+    const qsizetype decimals = dot < 0 ? 0 : s.size() - dot - 1;
+    if (decimals > d)
+        return QString::number(x, 'f', d);
+    if (d > 0) {
+        if (dot < 0)
+            s += u'.';
+        s += QString(d - decimals, u'0');
+    }
+    return s;
+}
+
+constexpr int MaxMaskDecimals = 31;
+
+} // namespace
+
+double ParseNumber(const QString& text)
+{
+    qsizetype point = -1;
+    for (qsizetype i = text.size() - 1; i >= 0; --i)
+        if (text.at(i) == u'.' || text.at(i) == u',') {
+            point = i;
+            break;
+        }
+    qsizetype sign = -1;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text.at(i) == u'-' && !isExponentSign(text, i)) {
+            sign = i;
+            break;
+        }
+
+    QString clean;
+    clean.reserve(text.size() + 1);
+    if (sign >= 0)
+        clean += u'-';
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (i == point)
+            clean += u'.';
+        else if (c == u'-' && i != sign && isExponentSign(text, i))
+            clean += c;
+        else if (!isNoise(c))
+            clean += c; // any other "-" is noise, like the group separators
+    }
+
+    if (clean.isEmpty() || clean == QLatin1String("-"))
+        return 0.0;
+
+    // Only digits, one decimal point and an exponent may be left; anything
+    // else (letters, "@", "_") makes the text no number.
+    static const QRegularExpression number(
+        QStringLiteral("^-?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE]-?[0-9]+)?$"));
+    bool ok = number.match(clean).hasMatch();
+    double value = 0.0;
+    if (ok)
+        value = QLocale::c().toDouble(clean, &ok);
+    if (!ok || !std::isfinite(value))
+        throw DbError(QStringLiteral("'%1' is not a valid floating point value.").arg(text));
+    return value;
+}
+
+QString FormatNumber(const QString& mask, double value)
+{
+    if (!std::isfinite(value))
+        throw DbError(QStringLiteral("'%1' cannot be formatted: it is not a finite number.")
+                          .arg(QString::number(value)));
+
+    const qsizetype maskDot = mask.indexOf(u'.');
+    const QString intMask = maskDot < 0 ? mask : mask.left(maskDot);
+    // Decimals beyond the 31st are ignored.
+    QString decMask = maskDot < 0 ? QString() : mask.mid(maskDot + 1, MaxMaskDecimals);
+    const int d = int(decMask.size());
+
+    // 1. Round half away from zero at the d-th decimal. The 0.500001 rather
+    // than 0.5 lifts values such as 1.005 whose binary form lies just below
+    // the half. A scaled value that is already whole needs no rounding, and
+    // from 2^52 on adding the fraction would step to the next whole number;
+    // one too big to scale is used as it stands.
+    const double scale = std::pow(10.0, d);
+    const double scaled = value * scale;
+    double rounded = value;
+    if (std::isfinite(scaled) && std::trunc(scaled) != scaled) {
+        const double whole = std::trunc(value < 0 ? scaled - 0.500001 : scaled + 0.500001);
+        rounded = whole / scale;
+    }
+    if (rounded == 0.0)
+        rounded = 0.0; // no "-0"
+    QString text = fixedText(rounded, d);
+
+    // 2. Optional decimals that are zero go, and the point with them when
+    // none is left.
+    if (text.startsWith(u'.'))
+        text.prepend(u'0');
+    else if (text.startsWith(QLatin1String("-.")))
+        text.insert(1, u'0');
+    while (text.endsWith(u'0') && decMask.endsWith(u'#')) {
+        text.chop(1);
+        decMask.chop(1);
+    }
+    if (text.endsWith(u'.'))
+        text.chop(1);
+
+    // 3. The mask's literals go into the integer digits at their places,
+    // both walked from the right.
+    const bool negative = text.startsWith(u'-');
+    if (negative)
+        text.remove(0, 1);
+    const qsizetype textDot = text.indexOf(u'.');
+    QString digits = textDot < 0 ? text : text.left(textDot);
+    const QString fraction = textDot < 0 ? QString() : text.mid(textDot);
+
+    qsizetype m = intMask.size() - 1;
+    qsizetype r = digits.size() - 1;
+    while (m >= 0 && r >= 0) {
+        const QChar c = intMask.at(m);
+        if (c != u'#' && c != u'0')
+            digits.insert(r + 1, c);
+        else
+            --r;
+        --m;
+    }
+    if (intMask.size() > digits.size()) {
+        digits.prepend(intMask.left(intMask.size() - digits.size()));
+        qsizetype lead = 0;
+        while (lead < digits.size() && !isAsciiDigit(digits.at(lead)))
+            ++lead;
+        digits.remove(0, lead);
+    }
+
+    // 4.
+    return (negative ? QStringLiteral("-") : QString()) + digits + fraction;
+}
+
+QDate TextToDate(const QString& text)
+{
+    const QString t = withoutTrailingNonDigits(text.trimmed()).replace(u',', u'.');
+    const QStringList parts = t.split(u'.');
+    const auto fail = [&]() -> QDate {
+        throw DbError(QStringLiteral("'%1' is not a valid date.").arg(text));
+    };
+    if (parts.size() < 2 || parts.size() > 3)
+        return fail();
+    for (const QString& p : parts)
+        if (!allDigits(p.trimmed()))
+            return fail();
+    const QString dayText = parts.at(0).trimmed();
+    const QString monthText = parts.at(1).trimmed();
+    if (dayText.size() > 2 || monthText.size() > 2)
+        return fail();
+    const int day = dayText.toInt();
+    const int month = monthText.toInt();
+    const int thisYear = QDate::currentDate().year();
+    int year = thisYear; // day and month alone mean this year
+    if (parts.size() == 3) {
+        const QString yearText = parts.at(2).trimmed();
+        if (yearText.size() > 4)
+            return fail();
+        year = yearText.toInt();
+        // A one- or two-digit year lies within 50 years back and 49 ahead.
+        if (yearText.size() <= 2) {
+            const int base = thisYear - 50;
+            year += base / 100 * 100;
+            if (year < base)
+                year += 100;
+        }
+    }
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return fail();
+    return date;
+}
+
+QTime TextToTime(const QString& text)
+{
+    QString t = text.trimmed();
+    const auto fail = [&]() -> QTime {
+        throw DbError(QStringLiteral("'%1' is not a valid time.").arg(text));
+    };
+
+    // A 12-hour time keeps its marker, in front or behind.
+    int marker = 0; // 1 morning, 2 afternoon
+    const QString upper = t.toUpper();
+    if (upper.endsWith(QLatin1String("AM")) || upper.startsWith(QLatin1String("AM")))
+        marker = 1;
+    else if (upper.endsWith(QLatin1String("PM")) || upper.startsWith(QLatin1String("PM")))
+        marker = 2;
+    if (upper.contains(QLatin1String("AM")) || upper.contains(QLatin1String("PM"))) {
+        if (marker == 0)
+            return fail();
+        t = (upper.startsWith(QLatin1String("AM")) || upper.startsWith(QLatin1String("PM")))
+                ? t.mid(2)
+                : t.left(t.size() - 2);
+        t = t.trimmed();
+    } else {
+        t = withoutTrailingNonDigits(t);
+    }
+
+    // HH:MM or HH:MM:SS, seconds with an optional fraction.
+    static const QRegularExpression form(
+        QStringLiteral("^([0-9]{1,2}):([0-9]{1,2})(?::([0-9]{1,2})(?:\\.([0-9]+))?)?$"));
+    const QRegularExpressionMatch match = form.match(t);
+    if (!match.hasMatch())
+        return fail();
+    int hour = match.captured(1).toInt();
+    const int minute = match.captured(2).toInt();
+    const int second = match.captured(3).isEmpty() ? 0 : match.captured(3).toInt();
+    const int ms = match.captured(4).isEmpty() ? 0 : (match.captured(4) + "00").left(3).toInt();
+    if (marker != 0) {
+        if (hour > 12)
+            return fail();
+        if (hour == 12)
+            hour = 0;
+        if (marker == 2)
+            hour += 12;
+    }
+    const QTime time(hour, minute, second, ms);
+    if (!time.isValid())
+        return fail();
+    return time;
+}
