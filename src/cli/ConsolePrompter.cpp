@@ -4,41 +4,87 @@
 
 #include <QFile>
 #include <QList>
-#include <QPair>
 
 namespace {
 
-using Button = QPair<int, QString>; // answer code, name
+struct Button {
+    int answer;
+    QString label; // "&" before the letter that chooses it
+};
 
 QList<Button> buttonsOf(int flags)
 {
     switch (flags & 0x0F) {
     case Mb::OkCancel:
-        return {{Mb::IdOk, "OK"}, {Mb::IdCancel, "Cancel"}};
+        return {{Mb::IdOk, "&OK"}, {Mb::IdCancel, "&Cancel"}};
     case Mb::AbortRetryIgnore:
-        return {{Mb::IdAbort, "Abort"}, {Mb::IdRetry, "Retry"}, {Mb::IdIgnore, "Ignore"}};
+        return {{Mb::IdAbort, "&Abort"}, {Mb::IdRetry, "&Retry"}, {Mb::IdIgnore, "&Ignore"}};
     case Mb::YesNoCancel:
-        return {{Mb::IdYes, "Yes"}, {Mb::IdNo, "No"}, {Mb::IdCancel, "Cancel"}};
+        return {{Mb::IdYes, "&Yes"}, {Mb::IdNo, "&No"}, {Mb::IdCancel, "&Cancel"}};
     case Mb::YesNo:
-        return {{Mb::IdYes, "Yes"}, {Mb::IdNo, "No"}};
+        return {{Mb::IdYes, "&Yes"}, {Mb::IdNo, "&No"}};
     case Mb::RetryCancel:
-        return {{Mb::IdRetry, "Retry"}, {Mb::IdCancel, "Cancel"}};
+        return {{Mb::IdRetry, "&Retry"}, {Mb::IdCancel, "&Cancel"}};
     default:
-        return {{Mb::IdOk, "OK"}};
+        return {{Mb::IdOk, "&OK"}};
     }
 }
 
-QString nameOf(int answer, int flags)
+// "Yes to &All" -> "Yes to All"; "&&" stands for "&".
+QString plainLabel(const QString& label)
 {
-    for (const Button& b : buttonsOf(flags))
-        if (b.first == answer)
-            return b.second;
-    return QString::number(answer);
+    QString out;
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        if (label.at(i) == QLatin1Char('&') && i + 1 < label.size())
+            ++i;
+        out += label.at(i);
+    }
+    return out;
+}
+
+// The letter after a single "&", lower-cased; none: the first letter.
+QChar accelerator(const QString& label)
+{
+    for (qsizetype i = 0; i + 1 < label.size(); ++i) {
+        if (label.at(i) == QLatin1Char('&')) {
+            if (label.at(i + 1) != QLatin1Char('&'))
+                return label.at(i + 1).toLower();
+            ++i;
+        }
+    }
+    const QString plain = plainLabel(label);
+    return plain.isEmpty() ? QChar() : plain.at(0).toLower();
 }
 
 QString boxLine(const QString& text, const QString& caption)
 {
     return Console::toConsoleLines(caption.isEmpty() ? text : caption + QStringLiteral(": ") + text);
+}
+
+// Lists the buttons with the default one in brackets and reads the choice:
+// a button's name or its letter, in any letter case. An empty line or the
+// end of input takes the default button. Returns the button's index.
+int chooseOnTerminal(const QString& text, const QString& caption, const QStringList& labels, int defaultIndex)
+{
+    QStringList shown;
+    for (int i = 0; i < labels.size(); ++i) {
+        const QString plain = plainLabel(labels.at(i));
+        shown << (i == defaultIndex ? QLatin1Char('[') + plain + QLatin1Char(']') : plain);
+    }
+    Console::errLine(boxLine(text, caption));
+    for (;;) {
+        const auto line = Console::readLine(shown.join(QStringLiteral(" / ")) + QStringLiteral("? "));
+        if (!line)
+            return defaultIndex;
+        const QString reply = line->trimmed();
+        if (reply.isEmpty())
+            return defaultIndex;
+        for (int i = 0; i < labels.size(); ++i) {
+            if (plainLabel(labels.at(i)).compare(reply, Qt::CaseInsensitive) == 0
+                || (reply.size() == 1 && reply.at(0).toLower() == accelerator(labels.at(i))))
+                return i;
+        }
+    }
 }
 
 }
@@ -52,37 +98,36 @@ int ConsolePrompter::showMessage(const QString& text, const QString& caption, in
         Console::errLine(boxLine(text, caption));
         return Mb::IdOk;
     }
-    if (options_.ask && Console::stdinIsTerminal())
-        return askOnTerminal(text, caption, flags);
-    const int answer = quietAnswer(flags);
-    Console::errLine(boxLine(text, caption) + QStringLiteral(" (answered %1)").arg(nameOf(answer, flags)));
-    return answer;
+    const QList<Button> buttons = buttonsOf(flags);
+    QStringList labels;
+    int defaultIndex = 0;
+    for (const Button& b : buttons) {
+        if (b.answer == quietAnswer(flags))
+            defaultIndex = int(labels.size());
+        labels << b.label;
+    }
+    return buttons.at(choose(text, caption, labels, defaultIndex)).answer;
 }
 
-// Lists the buttons with the default one marked and reads the choice: a
-// button's name or its first letter, any letter case; an empty line takes the
-// default button, the end of input too.
-int ConsolePrompter::askOnTerminal(const QString& text, const QString& caption, int flags)
+int ConsolePrompter::askChoice(const QString& text, const QString& caption, const QStringList& buttons,
+                               int defaultButton)
 {
-    const QList<Button> buttons = buttonsOf(flags);
-    const int fallback = quietAnswer(flags);
-    QStringList names;
-    for (const Button& b : buttons)
-        names << (b.first == fallback ? QStringLiteral("[%1]").arg(b.second) : b.second);
-    Console::errLine(boxLine(text, caption));
-    for (;;) {
-        const auto line = Console::readLine(names.join(QStringLiteral(" / ")) + QStringLiteral("? "));
-        if (!line)
-            return fallback;
-        const QString reply = line->trimmed();
-        if (reply.isEmpty())
-            return fallback;
-        for (const Button& b : buttons) {
-            if (b.second.compare(reply, Qt::CaseInsensitive) == 0
-                || (reply.size() == 1 && b.second.at(0).toLower() == reply.at(0).toLower()))
-                return b.first;
-        }
-    }
+    lastBoxText_ = text;
+    if (buttons.isEmpty())
+        return defaultButton;
+    return choose(text, caption, buttons, qBound(0, defaultButton, int(buttons.size()) - 1));
+}
+
+// A question: asked on the terminal with --ask, otherwise answered by its
+// default button, and the answer is shown with it.
+int ConsolePrompter::choose(const QString& text, const QString& caption, const QStringList& labels,
+                            int defaultIndex)
+{
+    if (options_.ask && Console::stdinIsTerminal())
+        return chooseOnTerminal(text, caption, labels, defaultIndex);
+    Console::errLine(boxLine(text, caption)
+                     + QStringLiteral(" (answered %1)").arg(plainLabel(labels.at(defaultIndex))));
+    return defaultIndex;
 }
 
 // The user comes from --user or the alias (the connection has filled it in).

@@ -4,7 +4,8 @@
 #include <QString>
 
 // The Prompter of quarlo-cli. Boxes that only inform are printed to standard
-// error as "Caption: text". A question gets its default button's answer, as
+// error as "Caption: text". A question (a box with more than an OK button, or
+// one with buttons of its own) gets its default button's answer, as
 // a quiet box would, unless asking is allowed and standard input is a
 // terminal. Logins take the password from a file, QUARLO_PASSWORD or the
 // terminal, never from the command line.
@@ -17,6 +18,8 @@ public:
     explicit ConsolePrompter(Options options);
 
     int showMessage(const QString& text, const QString& caption, int flags) override;
+    int askChoice(const QString& text, const QString& caption, const QStringList& buttons,
+                  int defaultButton) override;
     bool askLogin(const QString& alias, QString& user, QString& password) override;
     FileDialogResult chooseFiles(const FileDialogRequest& request) override;
     QObject* showMessageList(const QString& caption, const QString& message, const QString& text,
@@ -27,7 +30,7 @@ public:
     bool reported(const QString& text) const;
 
 private:
-    int askOnTerminal(const QString& text, const QString& caption, int flags);
+    int choose(const QString& text, const QString& caption, const QStringList& labels, int defaultIndex);
     bool readPassword(const QString& alias, QString& user, QString& password);
 
     Options options_;
