@@ -6,7 +6,7 @@ const QList<CommandSpec>& commandTable()
         {"aliases", {}, {}, {}, "alias names, one per line, sorted", runAliases},
         {"tables", {"ALIAS"}, {"--system"}, {}, "table names of the alias, one per line", runTables},
         {"sql", {"ALIAS", "STATEMENT"}, {}, {},
-         "execute-for-value: prints the first value of the result (NULL: an empty line)", runSql},
+         "execute-for-value: prints the value (NULL: an empty line)", runSql},
     };
     return commands;
 }
