@@ -28,9 +28,9 @@ QString takeValue(const QStringList& tokens, qsizetype& i)
     return tokens.at(++i);
 }
 
-const CommandSpec* findCommand(const QList<CommandSpec>& commands, const QString& name)
+const CommandDef* findCommand(const QList<CommandDef>& commands, const QString& name)
 {
-    for (const CommandSpec& c : commands)
+    for (const CommandDef& c : commands)
         if (c.name == name)
             return &c;
     return nullptr;
@@ -38,7 +38,7 @@ const CommandSpec* findCommand(const QList<CommandSpec>& commands, const QString
 
 QString optionKey(const QString& described) { return described.section(QLatin1Char(' '), 0, 0); }
 
-void checkArgumentCount(const CommandSpec& command, const QStringList& values)
+void checkArgumentCount(const CommandDef& command, const QStringList& values)
 {
     qsizetype required = 0;
     bool unbounded = false;
@@ -60,7 +60,7 @@ void checkArgumentCount(const CommandSpec& command, const QStringList& values)
 
 void parseCommandArgs(const QStringList& tokens, qsizetype i, Invocation& inv)
 {
-    const CommandSpec& command = *inv.command;
+    const CommandDef& command = *inv.command;
     bool endOfOptions = false;
     for (; i < tokens.size(); ++i) {
         const QString& token = tokens.at(i);
@@ -99,7 +99,7 @@ void parseCommandArgs(const QStringList& tokens, qsizetype i, Invocation& inv)
 
 }
 
-QString CommandSpec::synopsis() const
+QString CommandDef::synopsis() const
 {
     QStringList parts{name};
     parts += arguments;
@@ -110,7 +110,7 @@ QString CommandSpec::synopsis() const
     return parts.join(QLatin1Char(' '));
 }
 
-Invocation parseCommandLine(const QStringList& tokens, const QList<CommandSpec>& commands)
+Invocation parseCommandLine(const QStringList& tokens, const QList<CommandDef>& commands)
 {
     Invocation inv;
     qsizetype i = 0;
@@ -154,7 +154,7 @@ Invocation parseCommandLine(const QStringList& tokens, const QList<CommandSpec>&
     return inv;
 }
 
-QString usageText(const QList<CommandSpec>& commands)
+QString usageText(const QList<CommandDef>& commands)
 {
     QString text = QStringLiteral(
         "Usage: quarlo-cli [--user NAME] [--password-file FILE] [--no-commit] [--ask] COMMAND ...\n"
@@ -162,7 +162,7 @@ QString usageText(const QList<CommandSpec>& commands)
         "Runs one job of the Quarlo engine on a database alias and commits what it did.\n"
         "\n"
         "Commands:\n");
-    for (const CommandSpec& c : commands)
+    for (const CommandDef& c : commands)
         text += QStringLiteral("  %1  %2\n").arg(c.synopsis(), -30).arg(c.summary);
     text += QStringLiteral(
         "\n"
@@ -181,7 +181,7 @@ QString usageText(const QList<CommandSpec>& commands)
     return text;
 }
 
-QString commandUsageText(const CommandSpec& command)
+QString commandUsageText(const CommandDef& command)
 {
     return QStringLiteral("Usage: quarlo-cli [OPTIONS] %1\n  %2\n").arg(command.synopsis(), command.summary);
 }

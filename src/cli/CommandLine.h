@@ -34,7 +34,7 @@ struct CommandArgs {
 // optional and a last "NAME..." takes one or more. Flags take no value,
 // options one ("--name VALUE" or "--name=VALUE"); both are written with
 // their leading dashes, options with the name of their value after a blank.
-struct CommandSpec {
+struct CommandDef {
     QString name;
     QStringList arguments;
     QStringList flags;
@@ -61,13 +61,13 @@ struct Invocation {
     enum Kind { Run, Help, Version };
     Kind kind = Run;
     GlobalOptions options;
-    const CommandSpec* command = nullptr; // with Help: the command asked about, if any
+    const CommandDef* command = nullptr; // with Help: the command asked about, if any
     CommandArgs args;
 };
 
 // Parses the arguments after the program name; raises UsageError.
-Invocation parseCommandLine(const QStringList& arguments, const QList<CommandSpec>& commands);
+Invocation parseCommandLine(const QStringList& arguments, const QList<CommandDef>& commands);
 
 // The text of --help, and of COMMAND --help.
-QString usageText(const QList<CommandSpec>& commands);
-QString commandUsageText(const CommandSpec& command);
+QString usageText(const QList<CommandDef>& commands);
+QString commandUsageText(const CommandDef& command);

@@ -1,8 +1,8 @@
 #include "Commands.h"
 
-const QList<CommandSpec>& commandTable()
+const QList<CommandDef>& commandTable()
 {
-    static const QList<CommandSpec> commands{
+    static const QList<CommandDef> commands{
         {"aliases", {}, {}, {}, "alias names, one per line, sorted", runAliases},
         {"tables", {"ALIAS"}, {"--system"}, {}, "table names of the alias, one per line", runTables},
         {"sql", {"ALIAS", "STATEMENT"}, {}, {},

@@ -57,7 +57,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quarlo-cli"));
-    const QList<CommandSpec>& commands = commandTable();
+    const QList<CommandDef>& commands = commandTable();
 
     Invocation inv;
     try {
