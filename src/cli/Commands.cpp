@@ -1,0 +1,12 @@
+#include "Commands.h"
+
+const QList<CommandDef>& commandTable()
+{
+    static const QList<CommandDef> commands{
+        {"aliases", {}, {}, {}, "alias names, one per line, sorted", runAliases},
+        {"tables", {"ALIAS"}, {"--system"}, {}, "table names of the alias, one per line", runTables},
+        {"sql", {"ALIAS", "STATEMENT"}, {}, {},
+         "execute-for-value: prints the value (NULL: an empty line)", runSql},
+    };
+    return commands;
+}
