@@ -7,6 +7,8 @@ const QList<CommandDef>& commandTable()
         {"tables", {"ALIAS"}, {"--system"}, {}, "table names of the alias, one per line", runTables},
         {"sql", {"ALIAS", "STATEMENT"}, {}, {},
          "execute-for-value: prints the value (NULL: an empty line)", runSql},
+        {"run-script", {"ALIAS", "FILE..."}, {}, {},
+         "runs the script files in order; exit 1 when any file failed", runRunScript},
     };
     return commands;
 }

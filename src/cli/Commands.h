@@ -11,3 +11,4 @@ const QList<CommandDef>& commandTable();
 int runAliases(CliContext& context, const CommandArgs& args);
 int runTables(CliContext& context, const CommandArgs& args);
 int runSql(CliContext& context, const CommandArgs& args);
+int runRunScript(CliContext& context, const CommandArgs& args);

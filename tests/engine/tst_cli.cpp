@@ -391,6 +391,38 @@ private slots:
         QCOMPARE(after.out, rowsAfter);
     }
 
+    // run-script: each file's line with its verdict and the runner's summary;
+    // the failing file does not stop the next, and what passed is committed.
+    void runScript()
+    {
+        writeFile(env->root() + "one.sql", "INSERT INTO cli_moves VALUES (1, 'one')\r\nGO\r\n");
+        writeFile(env->root() + "two.sql",
+                  "INSERT INTO cli_moves VALUES (2, 'two')\r\nGO\r\nINSERT INTO Nowhere VALUES (1)\r\n");
+        writeFile(env->root() + "three.sql", "INSERT INTO cli_moves VALUES (3, 'three')\r\n");
+        Result r = run({"run-script", "SHOP", "one.sql", "two.sql", "three.sql"}, {}, env->root());
+        QCOMPARE(r.exitCode, 1);
+        const QStringList lines = r.out.split('\n');
+        QCOMPARE(lines.value(0), env->root() + "one.sql ... ok");
+        QCOMPARE(lines.value(1), env->root() + "two.sql ... failed");
+        QCOMPARE(lines.value(2), QString("2 statement(s), 1 error(s):"));
+        QCOMPARE(lines.value(3), QString());
+        QVERIFY2(lines.value(4).startsWith(">> ") && lines.value(4).contains("Nowhere"), qPrintable(r.out));
+        QCOMPARE(lines.value(5), env->root() + "three.sql ... ok");
+        QCOMPARE(run({"sql", "SHOP", "SELECT COUNT(*) FROM cli_moves"}).out, QString("3\n"));
+
+        r = run({"run-script", "SHOP", env->root() + "one.sql"});
+        QCOMPARE(r.exitCode, 1); // the key is taken now
+        r = run({"run-script", "SHOP", env->root() + "missing.sql"});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.out.contains("missing.sql ... failed"));
+        writeFile(env->root() + "four.sql", "INSERT INTO cli_moves VALUES (4, 'four')\r\n");
+        r = run({"--no-commit", "run-script", "SHOP", env->root() + "four.sql"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(run({"sql", "SHOP", "SELECT COUNT(*) FROM cli_moves"}).out, QString("3\n"));
+        r = run({"run-script", "SHOP"});
+        QCOMPARE(r.exitCode, 2);
+    }
+
     // The connection set-up of the windows runs: the alias's initialization
     // script from the program folder, a failing line reported as its box and
     // the next line run all the same.
