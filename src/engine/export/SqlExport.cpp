@@ -5,7 +5,6 @@
 #include "db/Field.h"
 #include "session/Prompter.h"
 #include "session/SessionState.h"
-#include "session/ZelUtil.h"
 
 namespace {
 
@@ -25,20 +24,40 @@ struct SqlColumn {
     FieldKind kind = FieldKind::Other;
 };
 
-QString valueText(const SqlColumn& c)
+// Appends the text as an SQL string literal: in single quotes, inner
+// quotes doubled.
+void appendQuoted(QString& out, QStringView text)
+{
+    out += u'\'';
+    qsizetype start = 0;
+    for (qsizetype i = text.indexOf(u'\''); i >= 0; i = text.indexOf(u'\'', start)) {
+        out.append(text.mid(start, i - start + 1));
+        out += u'\'';
+        start = i + 1;
+    }
+    out.append(text.mid(start));
+    out += u'\'';
+}
+
+void appendValue(QString& out, const SqlColumn& c)
 {
     switch (c.kind) {
     case FieldKind::Numeric: {
         const QString shown = c.field->displayText();
-        return shown.isEmpty() ? QStringLiteral("null") : shown;
+        if (shown.isEmpty())
+            out += QLatin1String("null");
+        else
+            out += shown;
+        break;
     }
     case FieldKind::DateTime:
-        return QuotedSql(c.field->displayText());
+        appendQuoted(out, c.field->displayText());
+        break;
     default:
-        return QuotedSql(c.field->asString());
+        appendQuoted(out, c.field->asString());
+        break;
     }
 }
-
 
 }
 
@@ -95,11 +114,12 @@ ExportSummary ExportSql(const ExportSource& source, const QString& title, const 
         ds.first();
         while (!ds.eof()) {
             out.writeLine(insertLine);
-            values = QStringLiteral("values(");
+            values.resize(0);
+            values += QLatin1String("values(");
             for (qsizetype i = 0; i < columns.size(); ++i) {
                 if (i > 0)
                     values += QLatin1String(", ");
-                values += valueText(columns.at(i));
+                appendValue(values, columns.at(i));
             }
             values += QLatin1String(");\n\rGO\n\r");
             out.writeLine(values);

@@ -118,8 +118,9 @@ QString failureText(const std::exception& e)
 void AppendTextCell(QString& line, QStringView text, const ExportColumn& column, bool lastOfSource,
                     const TExportTxtOpts& o)
 {
-    QString v = Escapes::escape(text);
+    line += o.valueQuote;
     if (o.fixedWidth && column.width > 0) {
+        QString v = Escapes::escape(text);
         const qsizetype width = column.width;
         if (v.size() > width) {
             v.truncate(width);
@@ -137,9 +138,10 @@ void AppendTextCell(QString& line, QStringView text, const ExportColumn& column,
                 break;
             }
         }
+        line += v;
+    } else {
+        Escapes::appendEscaped(line, text);
     }
-    line += o.valueQuote;
-    line += v;
     line += o.valueQuote;
     if (!lastOfSource && !o.delimiter.isEmpty())
         line += o.delimiter;

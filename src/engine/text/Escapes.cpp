@@ -2,22 +2,16 @@
 
 namespace Escapes {
 
-QString escape(QStringView text)
-{
-    // Most values hold none of the four characters: hand them back untouched.
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n) {
-        const char16_t c = text[i].unicode();
-        if (c == u'\t' || c == u'\r' || c == u'\n' || c == u'\\')
-            break;
-        ++i;
-    }
-    if (i == n)
-        return text.toString();
+namespace {
+bool needsEscape(char16_t c) { return c == u'\t' || c == u'\r' || c == u'\n' || c == u'\\'; }
+}
 
-    QString out;
-    out.reserve(n + 8);
+void appendEscaped(QString& out, QStringView text)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && !needsEscape(text[i].unicode()))
+        ++i;
     out.append(text.left(i));
     for (; i < n; ++i) {
         const QChar c = text[i];
@@ -29,6 +23,13 @@ QString escape(QStringView text)
         default: out.append(c); break;
         }
     }
+}
+
+QString escape(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    appendEscaped(out, text);
     return out;
 }
 

@@ -7,4 +7,7 @@
 // "\\", so that any value fits on one line of a file.
 namespace Escapes {
 QString escape(QStringView text);
+// Appends the escaped text to out (no temporary copy for the common text
+// without any of the four characters).
+void appendEscaped(QString& out, QStringView text);
 }
