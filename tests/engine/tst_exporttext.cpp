@@ -85,6 +85,9 @@ private slots:
         QTest::newRow("twelve columns: rules of 80")
             << "SELECT " + twelve.join(", ") << "" << "\t" << true << true << false << 0 << "" << "Twelve"
             << QStringList() << "rule80.txt";
+        QTest::newRow("column names off: the names still go between the rules")
+            << "SELECT 1 AS A, 2 AS B, 3 AS C, 4 AS D, 5 AS E" << "" << "\t" << true << false << false << 0
+            << "" << "Five" << QStringList() << "rule50.txt";
         QTest::newRow("fixed width: right, centred, left and cut")
             << "SELECT ID, NAME, CITY FROM People ORDER BY ID" << "ID:4:R,NAME:7:C,CITY:3:L" << "|" << true
             << true << true << 0 << "" << "Fixed" << QStringList() << "fixed_width.txt";
@@ -317,6 +320,56 @@ private slots:
         QCOMPARE(readBytes(file), QByteArray("tblData\r\n\r\n--------------------\r\nID,CITY\r\n"
                                              "--------------------\r\n1,Sofia\r\n2,\r\n3,Varna\r\n"
                                              "--------------------\r\n"));
+    }
+
+    // The data-only export: its settings for one export, the user's back
+    // afterwards, also when the export fails.
+    void dataOnlyExport()
+    {
+        TExportTxtOpts& o = State().ExportTxtOpts;
+        o.delimiter.clear();
+        o.headerAndFooter = true;
+        o.columnNames = false;
+        o.pageBreaks = true;
+        o.fixedWidth = true;
+        o.cyrillicSet = 2;
+        o.beforeText = "'a'";
+        o.afterText = "'b'";
+        o.defaultTarget = "target";
+        o.valueQuote = "\"";
+        const TExportTxtOpts user = o;
+
+        auto q = query("SELECT ID, CITY FROM People ORDER BY ID");
+        QString message;
+        {
+            ExportTxtOptsRestorer restore;
+            State().ExportTxtOpts = DataOnlyExportOptions(State().ExportTxtOpts);
+            ExportText(ExportSource(*q), {"SELECT ..."}, message, outDir() + "data.txt", "People");
+        }
+        QCOMPARE(message, QString());
+        QCOMPARE(readBytes(outDir() + "data.txt"),
+                 QByteArray("\"ID\"\t\"CITY\"\r\n\"1\"\t\"Sofia\"\r\n\"2\"\t\"\"\r\n\"3\"\t\"Varna\"\r\n"));
+        // The defaults' own delimiter is kept.
+        o.delimiter = "|";
+        QCOMPARE(DataOnlyExportOptions(o).delimiter, QString("|"));
+        o.delimiter.clear();
+
+        {
+            ExportTxtOptsRestorer restore;
+            State().ExportTxtOpts = DataOnlyExportOptions(State().ExportTxtOpts);
+            ExportText(ExportSource(*q), {}, message, outDir() + "no/such/folder.txt", "People");
+        }
+        QVERIFY(!message.isEmpty());
+        const TExportTxtOpts& back = State().ExportTxtOpts;
+        QCOMPARE(back.delimiter, user.delimiter);
+        QCOMPARE(back.headerAndFooter, user.headerAndFooter);
+        QCOMPARE(back.columnNames, user.columnNames);
+        QCOMPARE(back.pageBreaks, user.pageBreaks);
+        QCOMPARE(back.fixedWidth, user.fixedWidth);
+        QCOMPARE(back.cyrillicSet, user.cyrillicSet);
+        QCOMPARE(back.beforeText, user.beforeText);
+        QCOMPARE(back.afterText, user.afterText);
+        QCOMPARE(back.defaultTarget, user.defaultTarget);
     }
 };
 

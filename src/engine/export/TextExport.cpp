@@ -203,3 +203,21 @@ ExportSummary ExportText(const ExportSource& source, const QStringList& notes, Q
         MessageBox(ReplacedCharsText(summary), Msg(1), Mb::IconExclamation);
     return summary;
 }
+
+TExportTxtOpts DataOnlyExportOptions(TExportTxtOpts o)
+{
+    o.headerAndFooter = false;
+    o.columnNames = true;
+    o.pageBreaks = false;
+    o.fixedWidth = false;
+    o.cyrillicSet = TExportTxtOpts::CyrWindows;
+    o.beforeText.clear();
+    o.afterText.clear();
+    if (o.delimiter.isEmpty())
+        o.delimiter = QStringLiteral("\t");
+    return o;
+}
+
+ExportTxtOptsRestorer::ExportTxtOptsRestorer() : saved_(State().ExportTxtOpts) {}
+
+ExportTxtOptsRestorer::~ExportTxtOptsRestorer() { State().ExportTxtOpts = saved_; }

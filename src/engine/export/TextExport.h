@@ -33,3 +33,23 @@ ExportSummary ExportText(const ExportSource& source, const QStringList& notes, Q
 // quote and followed by the delimiter unless it is the source's last column.
 void AppendTextCell(QString& line, QStringView text, const ExportColumn& column, bool lastOfSource,
                     const TExportTxtOpts& options);
+
+// The settings of the data-only text export (cmExportTextData): no title
+// block, rules or page breaks, column names on, no fixed widths, no
+// Cyrillic conversion, no before and after texts, and a tab as delimiter
+// when none is set. Everything else is kept.
+TExportTxtOpts DataOnlyExportOptions(TExportTxtOpts options);
+
+// Keeps a copy of the process-wide text export settings and puts it back
+// when it goes, so an export with changed settings leaves them as they were
+// (also when it fails).
+class ExportTxtOptsRestorer {
+public:
+    ExportTxtOptsRestorer();
+    ~ExportTxtOptsRestorer();
+    ExportTxtOptsRestorer(const ExportTxtOptsRestorer&) = delete;
+    ExportTxtOptsRestorer& operator=(const ExportTxtOptsRestorer&) = delete;
+
+private:
+    TExportTxtOpts saved_;
+};
