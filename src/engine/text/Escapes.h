@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+
+// The one place that knows the backslash escapes of the system's text files
+// (language files, database definition files, text exports and imports):
+//   \-  tab      \.  carriage return      \_  line feed      \\  backslash
+// Any other backslash stands for itself.
+namespace Escapes {
+// Resolves the escapes; unknown pairs and a trailing backslash are kept.
+QString decode(const QString& text);
+// Writes tab, carriage return, line feed and backslash as their escapes, so
+// the result holds none of them and decodes back to the text.
+QString encode(const QString& text);
+}
