@@ -120,7 +120,7 @@ void AppendTextCell(QString& line, QStringView text, const ExportColumn& column,
 {
     line += o.valueQuote;
     if (o.fixedWidth && column.width > 0) {
-        QString v = Escapes::escape(text);
+        QString v = Escapes::encode(text.toString());
         const qsizetype width = column.width;
         if (v.size() > width) {
             v.truncate(width);
@@ -140,7 +140,7 @@ void AppendTextCell(QString& line, QStringView text, const ExportColumn& column,
         }
         line += v;
     } else {
-        Escapes::appendEscaped(line, text);
+        Escapes::appendEncoded(line, text);
     }
     line += o.valueQuote;
     if (!lastOfSource && !o.delimiter.isEmpty())

@@ -100,6 +100,14 @@ QString decodeFileText(const QByteArray& bytes)
     return isUtf8WithNonAscii(b) ? QString::fromUtf8(b) : fromCp1251(b);
 }
 
+QByteArray encodeFileText(const QString& text)
+{
+    const QByteArray bytes = toCp1251(text);
+    if (fromCp1251(bytes) == text)
+        return bytes;
+    return text.toUtf8();
+}
+
 QStringList splitLines(const QString& text)
 {
     QStringList out;

@@ -1,13 +1,18 @@
 #pragma once
 #include <QString>
-#include <QStringView>
 
-// The backslash escapes the system's text files share: a tab is written as
-// "\-", a carriage return as "\.", a line feed as "\_" and a backslash as
-// "\\", so that any value fits on one line of a file.
+// The one place that knows the backslash escapes of the system's text files
+// (language files, database definition files, text exports and imports):
+//   \-  tab      \.  carriage return      \_  line feed      \\  backslash
+// Any other backslash stands for itself.
 namespace Escapes {
-QString escape(QStringView text);
-// Appends the escaped text to out (no temporary copy for the common text
-// without any of the four characters).
-void appendEscaped(QString& out, QStringView text);
+// Resolves the escapes; unknown pairs and a trailing backslash are kept.
+QString decode(const QString& text);
+// Writes tab, carriage return, line feed and backslash as their escapes, so
+// the result holds none of them and decodes back to the text.
+QString encode(const QString& text);
+// Appends the encoded text to out; a text without any of the four
+// characters is appended as it is, without a temporary copy (the exports
+// call this for every value they write).
+void appendEncoded(QString& out, QStringView text);
 }

@@ -6,6 +6,7 @@
 #include "ProgramIcon.h"
 #include "SelectDbUnit.h"
 #include "scripts/RunScripFilesUnit.h"
+#include "scripts/ScriptListUnit.h"
 
 #include "db/DbError.h"
 #include "scripts/ScriptLog.h"
@@ -601,7 +602,10 @@ void TQuarloForm::mnRerunScriptsClick()
         RunScriptFilesInWindow(this, this, OpenScriptFiles, QString::fromUtf8(kRunQuestionMainWindow));
     });
 }
-void TQuarloForm::mnScriptListsClick() {}
+void TQuarloForm::mnScriptListsClick()
+{
+    guarded([this] { AddChild(TScriptListForm::Create(this)); });
+}
 void TQuarloForm::mnOpenScriptClick() {}
 void TQuarloForm::mnExportStructureClick() {}
 void TQuarloForm::mnImportStructureClick() {}
