@@ -298,6 +298,37 @@ private slots:
         QVERIFY(prompter.boxes.first().text.contains(file));
     }
 
+    // The case that matters most in practice: Chinese text in a PostgreSQL
+    // column written to a Windows-1251 file.
+    void unrepresentableFromPostgres()
+    {
+        QUARLO_REQUIRE_POSTGRES(*env, "PG");
+        Connection pg;
+        pg.setDatabaseName("PG");
+        pg.setAliasName("PG");
+        pg.open();
+        pg.execute("DROP TABLE IF EXISTS exp_chars");
+        pg.execute("CREATE TABLE exp_chars (id integer, name text)");
+        pg.execute(QString::fromUtf8("INSERT INTO exp_chars VALUES (1, '中文 Жя')"));
+        pg.execute("COMMIT WORK");
+        State().ExportTxtOpts.headerAndFooter = false;
+        State().ExportTxtOpts.columnNames = false;
+        QString message;
+        ExportSummary s;
+        {
+            Query q;
+            q.setDatabaseName("PG");
+            q.setSql("SELECT id, name FROM exp_chars");
+            q.open();
+            s = ExportText(ExportSource(q), {}, message, outDir() + "pg.txt", "PG");
+        }
+        pg.execute("DROP TABLE exp_chars");
+        pg.execute("COMMIT WORK");
+        QCOMPARE(message, QString());
+        QCOMPARE(s.replacedChars, qint64(2));
+        QCOMPARE(readBytes(outDir() + "pg.txt"), QByteArray("1\t?? \xC6\xFF\r\n"));
+    }
+
     // A table keeps its current row, its controls come back on, and an
     // empty title gives the dataset's object name.
     void tableRowRestoredAndObjectNameAsTitle()
