@@ -61,10 +61,10 @@ inline std::unique_ptr<Connection> openExp(const TestEnv& env)
 
 // Grid columns from "ID:4:R,-NAME,CITY:3:L": a leading "-" hides the
 // column; the width (characters) and L/R/C alignment are optional.
-inline QList<ExportColumn> gridColumns(const Dataset& ds, const QString& spec)
+inline QList<ExportColumn> gridColumns(const Dataset& ds, const QString& layout)
 {
     QList<ExportColumn> out;
-    for (QString part : spec.split(u',')) {
+    for (QString part : layout.split(u',')) {
         const bool visible = !part.startsWith(u'-');
         if (!visible)
             part.remove(0, 1);
