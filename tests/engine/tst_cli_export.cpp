@@ -253,7 +253,7 @@ private slots:
         const Result r = run({"export-sql", "EXP", "--table", "T", "--out", outDir() + "u.sql"});
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.err.contains("2 character(s) that code page Windows-1251 cannot hold"), qPrintable(r.err));
-        QVERIFY(readBytes(outDir() + "u.sql").contains("values(2, '??');"));
+        QVERIFY(readBytes(outDir() + "u.sql").contains("values(2, '?" "?');"));
     }
 };
 

@@ -90,6 +90,22 @@ private slots:
                  QByteArray("insert into \"\" (\"ID\", \"Name\") \r\nvalues(1, 'O''Neil');\n\rGO\n\r\r\n"));
     }
 
+    // A query read to its end is run again from its first row.
+    void readQueryIsReadAgain()
+    {
+        Query q;
+        q.setDatabaseName("EXP");
+        q.setSql("SELECT ID, NAME FROM T");
+        q.open();
+        while (!q.eof())
+            q.next();
+        const QString file = outDir() + "again.sql";
+        QString message;
+        ExportSql(ExportSource(q), "Export to SQL", file, message, "T", ExportFileChoice::UseGivenName);
+        QCOMPARE(message, QString());
+        QCOMPARE(readBytes(file), fixture("sql_oneil.sql"));
+    }
+
     void fileChoice()
     {
         db->execute("CREATE TABLE \"Order Lines\" (ID INTEGER)");
@@ -196,7 +212,7 @@ private slots:
             ExportSql(ExportSource(*t), "Export to SQL", file, message, "T", ExportFileChoice::UseGivenName);
         QCOMPARE(message, QString());
         QCOMPARE(s.replacedChars, qint64(2));
-        QVERIFY(readBytes(file).endsWith("values(2, '??');\n\rGO\n\r\r\n"));
+        QVERIFY(readBytes(file).endsWith("values(2, '?" "?');\n\rGO\n\r\r\n"));
         QCOMPARE(prompter.boxes.size(), 1);
         QVERIFY(prompter.boxes.first().text.startsWith("2 character"));
     }

@@ -298,6 +298,24 @@ private slots:
         QVERIFY(prompter.boxes.first().text.contains(file));
     }
 
+    // A forward-only query that has been read (a grid fetched its rows, or
+    // an earlier export ran) is run again from its first row.
+    void readQueryIsReadAgain()
+    {
+        State().ExportTxtOpts.headerAndFooter = false;
+        auto q = query("SELECT ID, CITY FROM People ORDER BY ID");
+        while (!q->eof())
+            q->next();
+        QString message;
+        ExportText(ExportSource(*q), {}, message, outDir() + "1.txt", "P");
+        QCOMPARE(message, QString());
+        ExportText(ExportSource(*q), {}, message, outDir() + "2.txt", "P");
+        QCOMPARE(message, QString());
+        const QByteArray expected("ID\tCITY\r\n1\tSofia\r\n2\t\r\n3\tVarna\r\n");
+        QCOMPARE(readBytes(outDir() + "1.txt"), expected);
+        QCOMPARE(readBytes(outDir() + "2.txt"), expected);
+    }
+
     // The case that matters most in practice: Chinese text in a PostgreSQL
     // column written to a Windows-1251 file.
     void unrepresentableFromPostgres()

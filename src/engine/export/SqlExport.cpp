@@ -59,6 +59,28 @@ void appendValue(QString& out, const SqlColumn& c)
     }
 }
 
+// The visible columns and their list for the insert line. ", " goes
+// between the names that are written: a hidden last column must not leave
+// a dangling separator, which would make every statement of the script fail.
+QList<SqlColumn> visibleColumns(const ExportSource& source, QString& columnList)
+{
+    QList<SqlColumn> columns;
+    columnList.clear();
+    for (const ExportColumn& c : source.columns()) {
+        if (!c.visible)
+            continue;
+        SqlColumn sc;
+        sc.field = source.dataset().field(c.fieldIndex);
+        sc.kind = sc.field->kind();
+        if (!columns.isEmpty())
+            columnList += QLatin1String(", ");
+        const QString name = c.title.trimmed();
+        columnList += quotedName(name.isEmpty() ? sc.field->name() : name);
+        columns << sc;
+    }
+    return columns;
+}
+
 }
 
 ExportSummary ExportSql(const ExportSource& source, const QString& title, const QString& fileName,
@@ -69,24 +91,6 @@ ExportSummary ExportSql(const ExportSource& source, const QString& title, const 
     Dataset& ds = source.dataset();
     if (!ds.active())
         ds.open();
-
-    // The visible columns. ", " goes between the names that are written:
-    // a hidden last column must not leave a dangling separator, which would
-    // make every statement of the script fail.
-    QList<SqlColumn> columns;
-    QString columnList;
-    for (const ExportColumn& c : source.columns()) {
-        if (!c.visible)
-            continue;
-        SqlColumn sc;
-        sc.field = ds.field(c.fieldIndex);
-        sc.kind = sc.field->kind();
-        if (!columns.isEmpty())
-            columnList += QLatin1String(", ");
-        const QString name = c.title.trimmed();
-        columnList += quotedName(name.isEmpty() ? sc.field->name() : name);
-        columns << sc;
-    }
 
     QString file = fileName;
     if (choice == ExportFileChoice::AskUser) {
@@ -105,13 +109,17 @@ ExportSummary ExportSql(const ExportSource& source, const QString& title, const 
         return summary;
     }
 
-    const QString insertLine =
-        QStringLiteral("insert into ") + quotedName(tableName) + QStringLiteral(" (") + columnList + QStringLiteral(") ");
     qint64 rows = 0;
     try {
         ExportRowWalk walk(ds);
-        QString values;
+        // Going to the first row may run a forward-only query again, which
+        // makes its fields anew: the columns are taken only after that.
         ds.first();
+        QString columnList;
+        const QList<SqlColumn> columns = visibleColumns(source, columnList);
+        const QString insertLine = QStringLiteral("insert into ") + quotedName(tableName) + QStringLiteral(" (")
+                                   + columnList + QStringLiteral(") ");
+        QString values;
         while (!ds.eof()) {
             out.writeLine(insertLine);
             values.resize(0);

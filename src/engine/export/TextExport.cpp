@@ -60,9 +60,16 @@ int ruleWidth(const QList<OutColumn>& columns, const TExportTxtOpts& o)
 }
 
 
-void writeBody(ExportFile& out, Dataset& ds, const QList<OutColumn>& columns, const QString& title,
-               const QStringList& notes, const TExportTxtOpts& o, qint64& rows)
+void writeBody(ExportFile& out, const ExportSource& source, const QString& title, const QStringList& notes,
+               const TExportTxtOpts& o, qint64& rows)
 {
+    Dataset& ds = source.dataset();
+    ExportRowWalk walk(ds);
+    // Going to the first row may run a forward-only query again, which
+    // makes its fields anew: the columns are taken only after that.
+    ds.first();
+    const QList<OutColumn> columns = visibleColumns(source);
+
     if (title.startsWith(u'[') && title.endsWith(u']')) {
         out.writeLine(title);
     } else if (o.headerAndFooter) {
@@ -84,9 +91,7 @@ void writeBody(ExportFile& out, Dataset& ds, const QList<OutColumn>& columns, co
             out.writeLine(rule);
     }
 
-    ExportRowWalk walk(ds);
     QString line;
-    ds.first();
     while (!ds.eof()) {
         line.resize(0);
         for (const OutColumn& c : columns)
@@ -156,7 +161,6 @@ ExportSummary ExportText(const ExportSource& source, const QStringList& notes, Q
     Dataset& ds = source.dataset();
     if (!ds.active())
         ds.open();
-    const QList<OutColumn> columns = visibleColumns(source);
     const QString heading = title.isEmpty() ? ds.objectName() : title;
 
     QString file = fileName;
@@ -177,7 +181,7 @@ ExportSummary ExportText(const ExportSource& source, const QStringList& notes, Q
 
     qint64 rows = 0;
     try {
-        writeBody(out, ds, columns, heading, notes, o, rows);
+        writeBody(out, source, heading, notes, o, rows);
         message.clear();
     } catch (const std::exception& e) {
         message += QStringLiteral("\r\n(") + failureText(e) + u')';
