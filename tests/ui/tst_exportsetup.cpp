@@ -1,6 +1,8 @@
 // The export setup dialog: what it shows, what OK and Cancel store, and the
 // check of the before and after texts.
 #include "ScriptedPrompter.h"
+#include "TestEnv.h"
+#include "app/QuarloUnit.h"
 #include "export/ExportSetupUnit.h"
 #include "session/SessionState.h"
 
@@ -240,6 +242,26 @@ private slots:
         QVERIFY(!TExportSetupForm::Execute(nullptr));
         QVERIFY(found);
         QVERIFY(seen.isNull()); // destroyed after closing
+    }
+
+    // Options > "Export Setup" in the main window opens it.
+    void openedFromTheOptionsMenu()
+    {
+        TestEnv env;
+        TQuarloForm form;
+        QAction* item = form.findChild<QAction*>("mnExportSetup");
+        QVERIFY(item);
+        bool opened = false;
+        QTimer::singleShot(0, [&opened] {
+            if (auto* dlg = qobject_cast<TExportSetupForm*>(QApplication::activeModalWidget())) {
+                opened = true;
+                dlg->btCancel->click();
+            } else if (QApplication::activeModalWidget()) {
+                QApplication::activeModalWidget()->close();
+            }
+        });
+        item->trigger();
+        QVERIFY(opened);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "PendingChanges.h"
 #include "ProgramIcon.h"
 #include "SelectDbUnit.h"
+#include "export/ExportSetupUnit.h"
 #include "scripts/RunScripFilesUnit.h"
 #include "scripts/ScriptListUnit.h"
 
@@ -609,5 +610,5 @@ void TQuarloForm::mnScriptListsClick()
 void TQuarloForm::mnOpenScriptClick() {}
 void TQuarloForm::mnExportStructureClick() {}
 void TQuarloForm::mnImportStructureClick() {}
-void TQuarloForm::mnExportSetupClick() {}
+void TQuarloForm::mnExportSetupClick() { TExportSetupForm::Execute(this); }
 void TQuarloForm::btDDLClick() {}
