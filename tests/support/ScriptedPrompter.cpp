@@ -30,8 +30,17 @@ QObject* ScriptedPrompter::showMessageList(const QString& caption, const QString
     return nullptr;
 }
 
+int ScriptedPrompter::askChoice(const QString& text, const QString& caption, const QStringList&,
+                                int defaultButton)
+{
+    choices.append({text, caption, defaultButton});
+    return choiceAnswers.isEmpty() ? defaultButton : choiceAnswers.dequeue();
+}
+
 void ScriptedPrompter::clear()
 {
+    choices.clear();
+    choiceAnswers.clear();
     boxes.clear();
     answers.clear();
     fileRequests.clear();

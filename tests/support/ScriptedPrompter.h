@@ -29,12 +29,17 @@ public:
     QStringList logins;              // aliases a login was asked for
     QQueue<QPair<QString, QString>> loginAnswers; // empty: cancelled
     QList<ListShown> lists;
+    QList<Box> choices;              // askChoice calls (flags: default button)
+    QQueue<int> choiceAnswers;       // empty: the default button
 
     int showMessage(const QString& text, const QString& caption, int flags) override;
     bool askLogin(const QString& alias, QString& user, QString& password) override;
     FileDialogResult chooseFiles(const FileDialogRequest& request) override;
     QObject* showMessageList(const QString& caption, const QString& message, const QString& text,
                              bool modal, QObject* owner) override;
+
+    int askChoice(const QString& text, const QString& caption, const QStringList& buttons,
+                  int defaultButton) override;
 
     void clear();
     QStringList captions() const;

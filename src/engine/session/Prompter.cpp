@@ -31,6 +31,13 @@ int MessageBox(const QString& text, const QString& caption, int flags)
     return ThePrompter().showMessage(text.left(640), caption, flags);
 }
 
+int AskChoice(const QString& text, const QString& caption, const QStringList& buttons, int defaultButton)
+{
+    if (State().MessageQuietCount != 0)
+        return defaultButton;
+    return ThePrompter().askChoice(text.left(640), caption, buttons, defaultButton);
+}
+
 void RememberFolderOf(const QString& fileName)
 {
     if (fileName.isEmpty())

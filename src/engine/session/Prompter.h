@@ -48,6 +48,14 @@ public:
     // (result nullptr), others return the window they opened.
     virtual QObject* showMessageList(const QString& caption, const QString& message,
                                      const QString& text, bool modal, QObject* owner) = 0;
+    // A question with buttons of its own (such as Yes, No and Yes to all);
+    // returns the index of the chosen button. Never called while quiet.
+    virtual int askChoice(const QString& text, const QString& caption, const QStringList& buttons,
+                          int defaultButton)
+    {
+        Q_UNUSED(text) Q_UNUSED(caption) Q_UNUSED(buttons)
+        return defaultButton;
+    }
 };
 
 // The answer a quiet message box gives: the default button's.
@@ -56,6 +64,9 @@ int quietAnswer(int flags);
 // The one message box helper: quiet while MessageQuietCount is not zero,
 // otherwise shows the first 640 characters of the text.
 int MessageBox(const QString& text, const QString& caption, int flags);
+
+// A question with its own buttons; quiet: the default button's index.
+int AskChoice(const QString& text, const QString& caption, const QStringList& buttons, int defaultButton);
 
 // File dialogs open in LastFolder and set it to the chosen file's folder.
 FileDialogResult ChooseFiles(FileDialogRequest request);

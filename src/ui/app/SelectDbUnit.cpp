@@ -1,0 +1,137 @@
+#include "SelectDbUnit.h"
+
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "db/DbSession.h"
+#include "session/Paths.h"
+#include "session/Prompter.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QVBoxLayout>
+
+TSelectDbForm::TSelectDbForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("SelectDbForm"));
+    setWindowTitle(QStringLiteral("Select Database Alias"));
+    setMinimumSize(300, 200);
+    resize(340, 260);
+
+    cbDbList = new QListWidget(this);
+    cbDbList->setObjectName(QStringLiteral("cbDbList"));
+    cbDbList->setSortingEnabled(true);
+    cbDbList->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    auto button = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        // Enter belongs to the dialog (OK), whichever button has the focus.
+        b->setAutoDefault(false);
+        return b;
+    };
+    btOk = button("btOk", QStringLiteral("O&k"));
+    btCancel = button("btCancel", QStringLiteral(" &Cancel"));
+    btnRefresh = button("btnRefresh", QStringLiteral(" &Refresh"));
+    btnODBC = button("btnODBC", QStringLiteral(" &ODBC"));
+    btnBDE = button("btnBDE", QStringLiteral(" &BDE"));
+    btOk->setDefault(true);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(btOk);
+    buttons->addWidget(btCancel);
+    buttons->addSpacing(12);
+    buttons->addWidget(btnRefresh);
+    buttons->addStretch();
+    buttons->addWidget(btnODBC);
+    buttons->addWidget(btnBDE);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(cbDbList, 1);
+    layout->addLayout(buttons);
+
+    connect(btOk, &QPushButton::clicked, this, &TSelectDbForm::btOkClick);
+    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnRefresh, &QPushButton::clicked, this, &TSelectDbForm::btnRefreshClick);
+    connect(btnODBC, &QPushButton::clicked, this, &TSelectDbForm::btnODBCClick);
+    connect(btnBDE, &QPushButton::clicked, this, &TSelectDbForm::btnBDEClick);
+    connect(cbDbList, &QListWidget::itemDoubleClicked, this, &TSelectDbForm::cbDbListDblClick);
+
+    RefreshList();
+    cbDbList->setFocus();
+}
+
+QString TSelectDbForm::GetAliasName() const
+{
+    const QList<QListWidgetItem*> selected = cbDbList->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+void TSelectDbForm::SetAliasName(const QString& name)
+{
+    cbDbList->clearSelection();
+    cbDbList->setCurrentItem(nullptr);
+    for (int i = 0; i < cbDbList->count(); ++i) {
+        QListWidgetItem* item = cbDbList->item(i);
+        if (item->text() == name) {
+            cbDbList->setCurrentItem(item);
+            item->setSelected(true);
+            cbDbList->scrollToItem(item);
+            return;
+        }
+    }
+}
+
+void TSelectDbForm::RefreshList()
+{
+    DbSession& session = DbSession::instance();
+    session.close();
+    session.open();
+    cbDbList->clear();
+    cbDbList->addItems(session.aliasNames());
+    Connection* first = session.firstDatabase();
+    SetAliasName(first ? first->databaseName() : QString());
+}
+
+void TSelectDbForm::btOkClick()
+{
+    if (GetAliasName().isEmpty())
+        return;
+    accept();
+}
+
+void TSelectDbForm::cbDbListDblClick() { btOkClick(); }
+
+void TSelectDbForm::btnRefreshClick()
+{
+    try {
+        RefreshList();
+    } catch (const DbError& e) {
+        MessageBox(e.message(), QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
+    }
+}
+
+void TSelectDbForm::btnODBCClick()
+{
+    // The unixODBC administrators; whichever is installed opens, else nothing.
+    for (const char* program : {"ODBCManageDataSourcesQ5", "ODBCManageDataSourcesQ4"}) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program));
+        if (!path.isEmpty()) {
+            QProcess::startDetached(path, {});
+            return;
+        }
+    }
+}
+
+void TSelectDbForm::btnBDEClick()
+{
+    // The engine layer's configuration is the alias file; it opens in
+    // whatever the desktop uses for such files.
+    const QString file = Paths::aliasFile();
+    if (QFileInfo::exists(file))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}

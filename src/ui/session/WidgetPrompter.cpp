@@ -1,0 +1,211 @@
+#include "WidgetPrompter.h"
+
+#include "LoginUnit.h"
+#include "MsgListUnit.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace {
+
+QWidget* dialogParent()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+// Message texts come with Windows line ends, lone CRs included.
+QString displayText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace('\r', '\n');
+    return text;
+}
+
+}
+
+WidgetPrompter::BoxLayout WidgetPrompter::layoutFor(int flags)
+{
+    BoxLayout layout;
+    switch (flags & 0x0F) {
+    case Mb::OkCancel: layout.answers = {Mb::IdOk, Mb::IdCancel}; break;
+    case Mb::AbortRetryIgnore: layout.answers = {Mb::IdAbort, Mb::IdRetry, Mb::IdIgnore}; break;
+    case Mb::YesNoCancel: layout.answers = {Mb::IdYes, Mb::IdNo, Mb::IdCancel}; break;
+    case Mb::YesNo: layout.answers = {Mb::IdYes, Mb::IdNo}; break;
+    case Mb::RetryCancel: layout.answers = {Mb::IdRetry, Mb::IdCancel}; break;
+    default: layout.answers = {Mb::IdOk}; break;
+    }
+    const int defIndex = (flags >> 8) & 0x0F;
+    layout.defaultAnswer = layout.answers.value(defIndex, layout.answers.first());
+
+    if (layout.answers.contains(Mb::IdCancel))
+        layout.escapeAnswer = Mb::IdCancel;
+    else if (layout.answers.contains(Mb::IdNo))
+        layout.escapeAnswer = Mb::IdNo;
+    else if (layout.answers == QList<int>{Mb::IdOk})
+        layout.escapeAnswer = Mb::IdOk;
+
+    switch (flags & 0xF0) {
+    case Mb::IconStop: layout.icon = QMessageBox::Critical; break;
+    case Mb::IconQuestion: layout.icon = QMessageBox::Question; break;
+    case Mb::IconExclamation: layout.icon = QMessageBox::Warning; break;
+    case Mb::IconInformation: layout.icon = QMessageBox::Information; break;
+    default: layout.icon = QMessageBox::NoIcon; break;
+    }
+    return layout;
+}
+
+QMessageBox::StandardButton WidgetPrompter::buttonFor(int answer)
+{
+    switch (answer) {
+    case Mb::IdOk: return QMessageBox::Ok;
+    case Mb::IdCancel: return QMessageBox::Cancel;
+    case Mb::IdAbort: return QMessageBox::Abort;
+    case Mb::IdRetry: return QMessageBox::Retry;
+    case Mb::IdIgnore: return QMessageBox::Ignore;
+    case Mb::IdYes: return QMessageBox::Yes;
+    case Mb::IdNo: return QMessageBox::No;
+    default: return QMessageBox::NoButton;
+    }
+}
+
+int WidgetPrompter::answerFor(QMessageBox::StandardButton button)
+{
+    switch (button) {
+    case QMessageBox::Ok: return Mb::IdOk;
+    case QMessageBox::Cancel: return Mb::IdCancel;
+    case QMessageBox::Abort: return Mb::IdAbort;
+    case QMessageBox::Retry: return Mb::IdRetry;
+    case QMessageBox::Ignore: return Mb::IdIgnore;
+    case QMessageBox::Yes: return Mb::IdYes;
+    case QMessageBox::No: return Mb::IdNo;
+    default: return 0;
+    }
+}
+
+int WidgetPrompter::showMessage(const QString& text, const QString& caption, int flags)
+{
+    const BoxLayout layout = layoutFor(flags);
+    QMessageBox box(dialogParent());
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.setWindowTitle(caption);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(displayText(text));
+    box.setIcon(layout.icon);
+    for (int answer : layout.answers) {
+        QPushButton* b = box.addButton(buttonFor(answer));
+        if (answer == layout.defaultAnswer)
+            box.setDefaultButton(b);
+        if (answer == layout.escapeAnswer)
+            box.setEscapeButton(b);
+    }
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if (!clicked)
+        return layout.escapeAnswer ? layout.escapeAnswer : layout.defaultAnswer;
+    return answerFor(box.standardButton(clicked));
+}
+
+int WidgetPrompter::askChoice(const QString& text, const QString& caption, const QStringList& buttons,
+                              int defaultButton)
+{
+    QMessageBox box(dialogParent());
+    box.setObjectName(QStringLiteral("ChoiceBox"));
+    box.setWindowTitle(caption);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(displayText(text));
+    box.setIcon(QMessageBox::Question);
+    QList<QAbstractButton*> added;
+    for (int i = 0; i < buttons.size(); ++i) {
+        QPushButton* b = box.addButton(buttons.at(i), QMessageBox::AcceptRole);
+        added << b;
+        if (i == defaultButton)
+            box.setDefaultButton(b);
+    }
+    box.exec();
+    const int chosen = int(added.indexOf(box.clickedButton()));
+    return chosen >= 0 ? chosen : defaultButton;
+}
+
+bool WidgetPrompter::askLogin(const QString& alias, QString& user, QString& password)
+{
+    TLoginForm form(alias, dialogParent());
+    form.SetUserName(user);
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    user = form.UserName();
+    password = form.Password();
+    return true;
+}
+
+QStringList WidgetPrompter::nameFilters(const QString& filter)
+{
+    QStringList result;
+    const QStringList parts = filter.split('|');
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts.at(i).trimmed();
+        QStringList patterns = parts.at(i + 1).split(';', Qt::SkipEmptyParts);
+        for (QString& p : patterns) {
+            p = p.trimmed();
+            // "*.*" means every file; here a name need not have a dot.
+            if (p == QLatin1String("*.*"))
+                p = QStringLiteral("*");
+        }
+        // The description often shows the pattern already; it is shown
+        // once, in the form the dialog reads.
+        static const QRegularExpression shownPattern(QStringLiteral("\\s*\\([^()]*\\)$"));
+        description.remove(shownPattern);
+        result << QStringLiteral("%1 (%2)").arg(description, patterns.join(' '));
+    }
+    return result;
+}
+
+FileDialogResult WidgetPrompter::chooseFiles(const FileDialogRequest& request)
+{
+    QFileDialog dialog(dialogParent());
+    dialog.setObjectName(QStringLiteral("FileDialog"));
+    if (!request.title.isEmpty())
+        dialog.setWindowTitle(request.title);
+    else
+        dialog.setWindowTitle(request.save ? QStringLiteral("Save As") : QStringLiteral("Open"));
+    if (!request.initialDir.isEmpty())
+        dialog.setDirectory(request.initialDir);
+    const QStringList filters = nameFilters(request.filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.value(request.filterIndex - 1, filters.first()));
+    }
+    if (request.save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        // Whoever saves asks about an existing file itself.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    }
+    if (!request.defaultExt.isEmpty())
+        dialog.setDefaultSuffix(request.defaultExt);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+
+    FileDialogResult result;
+    result.filterIndex = request.filterIndex;
+    if (dialog.exec() != QDialog::Accepted)
+        return result;
+    result.accepted = true;
+    result.files = dialog.selectedFiles();
+    const int index = filters.indexOf(dialog.selectedNameFilter());
+    if (index >= 0)
+        result.filterIndex = index + 1;
+    return result;
+}
+
+QObject* WidgetPrompter::showMessageList(const QString& caption, const QString& message,
+                                         const QString& text, bool modal, QObject* owner)
+{
+    return TMsgListForm::ShowMessageList(caption, message, text, modal, qobject_cast<QWidget*>(owner));
+}
