@@ -7,6 +7,7 @@
 #include <memory>
 
 class Connection;
+struct LangData;
 class Prompter;
 class ProgressSink;
 class TZelWorkQuery;
@@ -51,6 +52,9 @@ struct SessionState {
 
     // Message table of the language file (positions 0..68).
     QStringList Messages;
+    // The language file, its global font settings and the captured window
+    // texts (lang/LangUnit.h); made by the language start-up.
+    std::shared_ptr<LangData> Lang;
 
     Prompter* prompter = nullptr;
     ProgressSink* progress = nullptr;

@@ -10,6 +10,8 @@
 #include "scripts/ScriptListUnit.h"
 
 #include "db/DbError.h"
+#include "lang/TransformMenu.h"
+#include "lang/TranslateUnit.h"
 #include "scripts/ScriptLog.h"
 #include "session/ConnectionSetup.h"
 #include "session/Paths.h"
@@ -62,6 +64,7 @@ TQuarloForm::TQuarloForm(QWidget* parent) : QMainWindow(parent)
 
     createMenus();
     createToolBar();
+    PrepareWindow(this);
 }
 
 TQuarloForm::~TQuarloForm()
@@ -188,6 +191,7 @@ void TQuarloForm::createMenus()
     mnCascade = item(mnWindow, "mnCascade", QStringLiteral("&Cascade"));
     mnTile = item(mnWindow, "mnTile", QStringLiteral("&Tile"));
     connect(mnWindow, &QMenu::aboutToShow, this, &TQuarloForm::fillWindowMenu);
+    AddTransformToWindowMenu(mnWindow);
 
     mnHelp = menu("mnHelp", QStringLiteral("&Help"));
     mnAbout = item(mnHelp, "mnAbout", QStringLiteral("&About"));
@@ -339,6 +343,7 @@ QMdiSubWindow* TQuarloForm::AddChild(QWidget* form)
     QMdiSubWindow* sub = mdiArea_->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     form->setAttribute(Qt::WA_DeleteOnClose);
+    InstallTransformItem(sub);
     sub->show();
     mdiArea_->setActiveSubWindow(sub);
     return sub;
