@@ -225,9 +225,9 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
         QTest::newRow("text file that cannot be created")
-            << QStringList{"export-text", "EXP", "--table", "T", "--out", "missing/x.txt"} << "Cannot create file";
+            << QStringList{"export-text", "EXP", "--table", "T", "--out", "missing/x.txt"} << Msg(14);
         QTest::newRow("script that cannot be created")
-            << QStringList{"export-sql", "EXP", "--table", "T", "--out", "missing/x.sql"} << "Cannot create file";
+            << QStringList{"export-sql", "EXP", "--table", "T", "--out", "missing/x.sql"} << Msg(14);
         QTest::newRow("no such table")
             << QStringList{"export-text", "EXP", "--table", "Nope", "--out", "x.txt"} << "Nope";
         QTest::newRow("query without rows")

@@ -65,14 +65,16 @@ QString builtInMessage(int n)
     case 2: return QStringLiteral("Error");
     case 3: return QStringLiteral("System Message");
     case 4: return QStringLiteral("Confirm");
-    // The exports: the out message until an export completes, the save
-    // dialog's title, the overwrite question after the quoted file name and
-    // the two halves of the report of a file that cannot be created.
-    case 11: return QStringLiteral("Export not completed.");
-    case 12: return QStringLiteral("Export to File");
-    case 13: return QStringLiteral("already exists. Overwrite it?");
-    case 14: return QStringLiteral("Cannot create file");
-    case 15: return QStringLiteral("Reason: ");
+    // The exports (as the English language file words them): the out
+    // message until an export completes, the save dialog's title, the
+    // overwrite question after the quoted file name and the two halves of
+    // the report of a file that cannot be created.
+    case 11: return QStringLiteral("The data were not exported.");
+    case 12: return QStringLiteral("Export to Text File");
+    case 13: return QStringLiteral("already exists. Replace it?");
+    case 14: return QStringLiteral("Cannot create the file");
+    case 15: return QStringLiteral("Check that the file is not open in another program and that the folder can be "
+                                   "written to. ");
     case 54: return QStringLiteral("Processing");
     default: return QStringLiteral("Missing message %1. Check the \"*.lng\" file.").arg(n);
     }

@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "export/PascalString.h"
+#include "lang/TranslateUnit.h"
 #include "session/Prompter.h"
 #include "session/SessionState.h"
 
@@ -146,6 +147,7 @@ TExportSetupForm::TExportSetupForm(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(gbTextExport, 1);
     layout->addLayout(buttons);
+    PrepareWindow(this);
 
     connect(btOk, &QPushButton::clicked, this, &TExportSetupForm::btOkClick);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
