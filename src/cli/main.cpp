@@ -1,1 +1,87 @@
-int main() { return 0; }
+// quarlo-cli: the Quarlo engine from the command line, for scripts and
+// scheduled jobs. One command per run, on one alias; see --help.
+
+#include "CliContext.h"
+#include "Commands.h"
+#include "Console.h"
+#include "ConsoleProgress.h"
+#include "ConsolePrompter.h"
+#include "db/DbError.h"
+#include "session/ProgressSink.h"
+#include "session/SessionState.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace {
+
+const char* const kVersion = "quarlo-cli 4.1.1.12";
+
+enum ExitStatus { Success = 0, JobFailed = 1, UsageFailed = 2 };
+
+// A failure a box has already shown is not repeated.
+void reportFailure(const QString& message, const ConsolePrompter& prompter)
+{
+    Progress().hide();
+    if (!prompter.reported(message))
+        Console::errLine(QStringLiteral("quarlo-cli: ") + Console::toConsoleLines(message));
+}
+
+// Runs the command, then commits (or rolls back) whatever the command left:
+// a job whose steps partly failed keeps what succeeded, as in the windows.
+int runJob(CliContext& context, const Invocation& inv, const ConsolePrompter& prompter)
+{
+    int status = Success;
+    try {
+        status = inv.command->run(context, inv.args);
+    } catch (const DbError& e) {
+        reportFailure(e.message(), prompter);
+        status = JobFailed;
+    } catch (const std::exception& e) {
+        reportFailure(QString::fromUtf8(e.what()), prompter);
+        status = JobFailed;
+    }
+    Progress().hide();
+    try {
+        context.finish();
+    } catch (const DbError& e) {
+        reportFailure(e.message(), prompter);
+        status = JobFailed;
+    }
+    return status;
+}
+
+}
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quarlo-cli"));
+    const QList<CommandDef>& commands = commandTable();
+
+    Invocation inv;
+    try {
+        inv = parseCommandLine(QCoreApplication::arguments().mid(1), commands);
+    } catch (const UsageError& e) {
+        Console::errLine(QStringLiteral("quarlo-cli: %1 (try --help)").arg(e.message()));
+        return UsageFailed;
+    }
+    if (inv.kind == Invocation::Version) {
+        Console::outLine(QString::fromLatin1(kVersion));
+        return Success;
+    }
+    if (inv.kind == Invocation::Help) {
+        Console::out(inv.command ? commandUsageText(*inv.command) : usageText(commands));
+        return Success;
+    }
+
+    CliContext context(inv.options, QDir::currentPath());
+    ConsolePrompter prompter({inv.options.ask, context.absolutePath(inv.options.passwordFile)});
+    ConsoleProgress progress(Console::stderrIsTerminal());
+    InstallPrompter(&prompter);
+    InstallProgressSink(&progress);
+    const int status = runJob(context, inv, prompter);
+    InstallProgressSink(nullptr);
+    InstallPrompter(nullptr);
+    return status;
+}

@@ -122,6 +122,7 @@ void Connection::close()
     if (!connected_)
         return;
     emit aboutToClose();
+    scratch_.reset();
     if (inTransaction_)
         db_.rollback();
     inTransaction_ = false;
@@ -208,6 +209,15 @@ void Connection::requireConnected() const
 
 bool Connection::runsTransactionControl(const QString& statement)
 {
+    // Cheap test first: the text must begin with C or R after blanks.
+    qsizetype i = 0;
+    while (i < statement.size() && statement.at(i).isSpace())
+        ++i;
+    if (i == statement.size())
+        return false;
+    const QChar first = statement.at(i).toUpper();
+    if (first != QLatin1Char('C') && first != QLatin1Char('R'))
+        return false;
     static const QRegularExpression control(
         QStringLiteral("^\\s*(COMMIT|ROLLBACK)(\\s+(WORK|TRANSACTION|TRAN))?\\s*;?\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
@@ -260,7 +270,14 @@ void Connection::runOne(const QString& statement, QSqlQuery* keep, const QVarian
         return;
     beginBeforeWrite(statement);
     beforeStatement();
-    QSqlQuery q(db_);
+    // Statements whose result is not kept share one query object: a script
+    // of many small statements then allocates no driver result per statement.
+    if (!keep && !scratch_)
+        scratch_ = std::make_unique<QSqlQuery>(db_);
+    QSqlQuery local;
+    if (keep)
+        local = QSqlQuery(db_);
+    QSqlQuery& q = keep ? local : *scratch_;
     q.setForwardOnly(true);
     bool ok;
     if (binds.isEmpty()) {
@@ -284,6 +301,8 @@ void Connection::runOne(const QString& statement, QSqlQuery* keep, const QVarian
     afterStatement(true, keep && isSelect);
     if (keep)
         *keep = q;
+    else
+        q.finish();
 }
 
 void Connection::execute(const QString& sql)

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariantList>
+#include <memory>
 
 class Dialect;
 
@@ -94,4 +95,5 @@ private:
     bool savepointOpen_ = false;
     AliasDef alias_;
     QSqlDatabase db_;
+    std::unique_ptr<QSqlQuery> scratch_;
 };

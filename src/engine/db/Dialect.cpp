@@ -88,6 +88,8 @@ bool isBlankSql(const QString& s)
 
 QStringList splitOnSemicolons(const QString& sql, bool dollar)
 {
+    if (!sql.contains(QLatin1Char(';')))
+        return isBlankSql(sql) ? QStringList() : QStringList{sql};
     QStringList out;
     qsizetype start = 0, i = 0;
     const qsizetype n = sql.size();
@@ -121,6 +123,9 @@ public:
     // trigger bodies (BEGIN ... END;) in one piece.
     QStringList splitBatch(const QString& sql) const override
     {
+        // Most texts hold one statement: no ";" means nothing to split.
+        if (!sql.contains(QLatin1Char(';')))
+            return isBlankSql(sql) ? QStringList() : QStringList{sql};
         QStringList out;
         qsizetype start = 0, i = 0;
         const qsizetype n = sql.size();

@@ -156,7 +156,7 @@ ScriptRunOutcome RunScriptFiles(const QStringList& files, const QString& questio
             break;
         }
         if (answer == 2)
-            yesToAll = true;
+            yesToAll = outcome.yesToAll = true;
     }
     view.runFinished(outcome.hadErrors);
     return outcome;

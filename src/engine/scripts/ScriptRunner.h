@@ -34,6 +34,7 @@ struct ScriptRunOutcome {
     bool hadErrors = false;
     int filesRun = 0;
     bool stopped = false; // the user answered No after a failure
+    bool yesToAll = false;
 };
 
 // The question texts of the two callers.

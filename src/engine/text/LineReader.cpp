@@ -32,7 +32,8 @@ bool LineReader::open(const QString& fileName)
                     nonAscii = true;
                     break;
                 }
-        (void)check.decode(chunk);
+        // The decoder converts only when its result is taken as a string.
+        const QString decoded = check.decode(chunk);
     }
     if (file_.error() != QFileDevice::NoError) {
         error_ = QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file_.errorString());

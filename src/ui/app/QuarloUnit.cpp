@@ -5,9 +5,14 @@
 #include "PendingChanges.h"
 #include "ProgramIcon.h"
 #include "SelectDbUnit.h"
+#include "export/ExportSetupUnit.h"
+#include "scripts/RunScripFilesUnit.h"
+#include "scripts/ScriptListUnit.h"
 #include "table/DbTableUnit.h"
 
 #include "db/DbError.h"
+#include "lang/TransformMenu.h"
+#include "lang/TranslateUnit.h"
 #include "scripts/ScriptLog.h"
 #include "session/ConnectionSetup.h"
 #include "session/Paths.h"
@@ -60,6 +65,7 @@ TQuarloForm::TQuarloForm(QWidget* parent) : QMainWindow(parent)
 
     createMenus();
     createToolBar();
+    PrepareWindow(this);
 }
 
 TQuarloForm::~TQuarloForm()
@@ -186,6 +192,7 @@ void TQuarloForm::createMenus()
     mnCascade = item(mnWindow, "mnCascade", QStringLiteral("&Cascade"));
     mnTile = item(mnWindow, "mnTile", QStringLiteral("&Tile"));
     connect(mnWindow, &QMenu::aboutToShow, this, &TQuarloForm::fillWindowMenu);
+    AddTransformToWindowMenu(mnWindow);
 
     mnHelp = menu("mnHelp", QStringLiteral("&Help"));
     mnAbout = item(mnHelp, "mnAbout", QStringLiteral("&About"));
@@ -337,6 +344,7 @@ QMdiSubWindow* TQuarloForm::AddChild(QWidget* form)
     QMdiSubWindow* sub = mdiArea_->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     form->setAttribute(Qt::WA_DeleteOnClose);
+    InstallTransformItem(sub);
     sub->show();
     mdiArea_->setActiveSubWindow(sub);
     return sub;
@@ -578,11 +586,39 @@ void TQuarloForm::mnOpenTableClick()
 void TQuarloForm::mnSQLQueryClick() {}
 void TQuarloForm::mnImportDataClick() {}
 void TQuarloForm::mnSynchronizeClick() {}
-void TQuarloForm::mnRunScriptsClick() {}
-void TQuarloForm::mnRerunScriptsClick() {}
-void TQuarloForm::mnScriptListsClick() {}
+void TQuarloForm::mnRunScriptsClick()
+{
+    dlgOpenScript.filterIndex = 2;
+    dlgOpenScript.title = QStringLiteral("Run Sybase SQL Script");
+    dlgOpenScript.fileName.clear();
+    dlgOpenScript.initialDir.clear();
+    const FileDialogResult result = ChooseFiles(dlgOpenScript);
+    if (!result.accepted || result.files.isEmpty())
+        return;
+    dlgOpenScript.filterIndex = result.filterIndex;
+    OpenScriptFiles = result.files;
+    guarded([this] {
+        RunScriptFilesInWindow(this, this, OpenScriptFiles, QString::fromUtf8(kRunQuestionMainWindow));
+    });
+}
+
+// Runs again whatever the shared dialog chose last, without showing it.
+void TQuarloForm::mnRerunScriptsClick()
+{
+    if (OpenScriptFiles.isEmpty()) {
+        mnRunScriptsClick();
+        return;
+    }
+    guarded([this] {
+        RunScriptFilesInWindow(this, this, OpenScriptFiles, QString::fromUtf8(kRunQuestionMainWindow));
+    });
+}
+void TQuarloForm::mnScriptListsClick()
+{
+    guarded([this] { AddChild(TScriptListForm::Create(this)); });
+}
 void TQuarloForm::mnOpenScriptClick() {}
 void TQuarloForm::mnExportStructureClick() {}
 void TQuarloForm::mnImportStructureClick() {}
-void TQuarloForm::mnExportSetupClick() {}
+void TQuarloForm::mnExportSetupClick() { TExportSetupForm::Execute(this); }
 void TQuarloForm::btDDLClick() {}

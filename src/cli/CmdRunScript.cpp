@@ -1,0 +1,43 @@
+#include "CliContext.h"
+#include "Commands.h"
+#include "Console.h"
+#include "scripts/ScriptRunner.h"
+
+namespace {
+
+// Prints each file's line as the results window shows it: "FILE ... ok", or
+// "FILE ... failed" followed by the runner's summary.
+class ConsoleRunView : public ScriptRunView {
+public:
+    void runStarted(int) override {}
+    void fileStarted(int, const QString& fileName) override { Console::out(fileName + QStringLiteral(" ... ")); }
+    void fileFinished(const QString&, const QString& result) override
+    {
+        if (result.isEmpty()) {
+            Console::outLine(QStringLiteral("ok"));
+            return;
+        }
+        Console::outLine(QStringLiteral("failed"));
+        QString text = result;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        while (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        Console::outLine(text);
+    }
+    void runFinished(bool) override {}
+};
+
+}
+
+// Runs the files in order through the same runner as the windows; after a
+// failed file the question takes its default answer (go on) unless --ask.
+int runRunScript(CliContext& context, const CommandArgs& args)
+{
+    context.connect(args.value(0));
+    QStringList files;
+    for (int i = 1; i < args.values.size(); ++i)
+        files << context.absolutePath(args.value(i));
+    ConsoleRunView view;
+    const ScriptRunOutcome outcome = RunScriptFiles(files, QString::fromUtf8(kRunQuestionMainWindow), view);
+    return outcome.hadErrors ? 1 : 0;
+}

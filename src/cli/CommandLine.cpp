@@ -1,0 +1,187 @@
+#include "CommandLine.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// "--name", "--name=value", "-x": anything else, a statement text that
+// begins with "-- " included, is an argument.
+bool looksLikeOption(const QString& token)
+{
+    static const QRegularExpression option(QStringLiteral("^--?[A-Za-z][A-Za-z0-9-]*(=.*)?$"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    return option.match(token).hasMatch();
+}
+
+QString optionName(const QString& token) { return token.section(QLatin1Char('='), 0, 0); }
+
+bool hasInlineValue(const QString& token) { return token.contains(QLatin1Char('=')); }
+
+// The value of an option: after "=", or the next token.
+QString takeValue(const QStringList& tokens, qsizetype& i)
+{
+    const QString& token = tokens.at(i);
+    if (hasInlineValue(token))
+        return token.section(QLatin1Char('='), 1);
+    if (i + 1 >= tokens.size())
+        throw UsageError(QStringLiteral("option '%1' needs a value").arg(token));
+    return tokens.at(++i);
+}
+
+const CommandDef* findCommand(const QList<CommandDef>& commands, const QString& name)
+{
+    for (const CommandDef& c : commands)
+        if (c.name == name)
+            return &c;
+    return nullptr;
+}
+
+QString optionKey(const QString& described) { return described.section(QLatin1Char(' '), 0, 0); }
+
+void checkArgumentCount(const CommandDef& command, const QStringList& values)
+{
+    qsizetype required = 0;
+    bool unbounded = false;
+    for (const QString& a : command.arguments) {
+        if (!a.startsWith(QLatin1Char('[')))
+            ++required;
+        if (a.endsWith(QLatin1String("...")) || a.endsWith(QLatin1String("...]")))
+            unbounded = true;
+    }
+    if (values.size() < required) {
+        QString missing = command.arguments.at(values.size());
+        missing.remove(QLatin1String("..."));
+        throw UsageError(QStringLiteral("missing argument %1 for '%2'").arg(missing, command.name));
+    }
+    if (!unbounded && values.size() > command.arguments.size())
+        throw UsageError(QStringLiteral("too many arguments for '%1': '%2'")
+                             .arg(command.name, values.at(command.arguments.size())));
+}
+
+void parseCommandArgs(const QStringList& tokens, qsizetype i, Invocation& inv)
+{
+    const CommandDef& command = *inv.command;
+    bool endOfOptions = false;
+    for (; i < tokens.size(); ++i) {
+        const QString& token = tokens.at(i);
+        if (!endOfOptions && token == QLatin1String("--")) {
+            endOfOptions = true;
+            continue;
+        }
+        if (endOfOptions || !looksLikeOption(token)) {
+            inv.args.values << token;
+            continue;
+        }
+        const QString name = optionName(token);
+        if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
+            inv.kind = Invocation::Help;
+            return;
+        }
+        if (command.flags.contains(name)) {
+            if (hasInlineValue(token))
+                throw UsageError(QStringLiteral("option '%1' takes no value").arg(name));
+            inv.args.flags.insert(name);
+            continue;
+        }
+        bool known = false;
+        for (const QString& described : command.options) {
+            if (optionKey(described) == name) {
+                inv.args.options.insert(name, takeValue(tokens, i));
+                known = true;
+                break;
+            }
+        }
+        if (!known)
+            throw UsageError(QStringLiteral("unknown option '%1' for '%2'").arg(name, command.name));
+    }
+    checkArgumentCount(command, inv.args.values);
+}
+
+}
+
+QString CommandDef::synopsis() const
+{
+    QStringList parts{name};
+    parts += arguments;
+    for (const QString& f : flags)
+        parts << QLatin1Char('[') + f + QLatin1Char(']');
+    for (const QString& o : options)
+        parts << QLatin1Char('[') + o + QLatin1Char(']');
+    return parts.join(QLatin1Char(' '));
+}
+
+Invocation parseCommandLine(const QStringList& tokens, const QList<CommandDef>& commands)
+{
+    Invocation inv;
+    qsizetype i = 0;
+    for (; i < tokens.size() && looksLikeOption(tokens.at(i)); ++i) {
+        const QString& token = tokens.at(i);
+        const QString name = optionName(token);
+        if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
+            inv.kind = Invocation::Help;
+            return inv;
+        }
+        if (name == QLatin1String("--version")) {
+            inv.kind = Invocation::Version;
+            return inv;
+        }
+        if (name == QLatin1String("--user")) {
+            inv.options.user = takeValue(tokens, i);
+        } else if (name == QLatin1String("--password-file")) {
+            inv.options.passwordFile = takeValue(tokens, i);
+            if (inv.options.passwordFile.isEmpty())
+                throw UsageError(QStringLiteral("option '--password-file' needs a file name"));
+        } else if (name == QLatin1String("--no-commit") && !hasInlineValue(token)) {
+            inv.options.noCommit = true;
+        } else if (name == QLatin1String("--ask") && !hasInlineValue(token)) {
+            inv.options.ask = true;
+        } else if (name == QLatin1String("--password") || name == QLatin1String("-p")) {
+            // Command lines show up in process lists and shell histories.
+            throw UsageError(QStringLiteral("a password is never taken from the command line: "
+                                            "use --password-file FILE or QUARLO_PASSWORD"));
+        } else {
+            throw UsageError(QStringLiteral("unknown option '%1'").arg(token));
+        }
+    }
+    if (i < tokens.size() && tokens.at(i) == QLatin1String("--"))
+        ++i;
+    if (i >= tokens.size())
+        throw UsageError(QStringLiteral("no command given"));
+    inv.command = findCommand(commands, tokens.at(i));
+    if (!inv.command)
+        throw UsageError(QStringLiteral("unknown command '%1'").arg(tokens.at(i)));
+    parseCommandArgs(tokens, i + 1, inv);
+    return inv;
+}
+
+QString usageText(const QList<CommandDef>& commands)
+{
+    QString text = QStringLiteral(
+        "Usage: quarlo-cli [--user NAME] [--password-file FILE] [--no-commit] [--ask] COMMAND ...\n"
+        "\n"
+        "Runs one job of the Quarlo engine on a database alias and commits what it did.\n"
+        "\n"
+        "Commands:\n");
+    for (const CommandDef& c : commands)
+        text += QStringLiteral("  %1  %2\n").arg(c.synopsis(), -30).arg(c.summary);
+    text += QStringLiteral(
+        "\n"
+        "Options:\n"
+        "  --user NAME           log in as NAME instead of the alias's user\n"
+        "  --password-file FILE  the password is the first line of FILE; without it the\n"
+        "                        password comes from QUARLO_PASSWORD or the terminal\n"
+        "  --no-commit           roll back at the end instead of committing\n"
+        "  --ask                 ask questions on the terminal instead of taking the\n"
+        "                        default answer\n"
+        "  --help                this text; COMMAND --help: that command's usage\n"
+        "  --version             the program's version\n"
+        "\n"
+        "Exit status: 0 success, 1 the job failed (the reason on standard error),\n"
+        "2 usage error.\n");
+    return text;
+}
+
+QString commandUsageText(const CommandDef& command)
+{
+    return QStringLiteral("Usage: quarlo-cli [OPTIONS] %1\n  %2\n").arg(command.synopsis(), command.summary);
+}

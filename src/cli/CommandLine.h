@@ -1,0 +1,73 @@
+#pragma once
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <exception>
+
+class CliContext;
+
+// Options given before the command.
+struct GlobalOptions {
+    QString user;          // --user NAME
+    QString passwordFile;  // --password-file FILE, as given
+    bool noCommit = false; // --no-commit
+    bool ask = false;      // --ask
+};
+
+// What follows a command's name, checked against its description.
+struct CommandArgs {
+    QStringList values;              // the arguments, in order
+    QSet<QString> flags;             // "--system"
+    QHash<QString, QString> options; // "--name" -> value
+
+    QString value(int index) const { return values.value(index); }
+    bool flag(const QString& name) const { return flags.contains(name); }
+    QString option(const QString& name, const QString& fallback = QString()) const
+    {
+        return options.value(name, fallback);
+    }
+};
+
+// One command of quarlo-cli. Arguments are named in upper case; "[NAME]" is
+// optional and a last "NAME..." takes one or more. Flags take no value,
+// options one ("--name VALUE" or "--name=VALUE"); both are written with
+// their leading dashes, options with the name of their value after a blank.
+struct CommandDef {
+    QString name;
+    QStringList arguments;
+    QStringList flags;
+    QStringList options;
+    QString summary;
+    // Returns the exit status; a failure may also be raised as DbError.
+    int (*run)(CliContext& context, const CommandArgs& args) = nullptr;
+
+    QString synopsis() const;
+};
+
+// A usage error; its text is one line without the program name or the hint.
+class UsageError : public std::exception {
+public:
+    explicit UsageError(QString message) : message_(std::move(message)) {}
+    const QString& message() const { return message_; }
+    const char* what() const noexcept override { return "usage error"; }
+
+private:
+    QString message_;
+};
+
+struct Invocation {
+    enum Kind { Run, Help, Version };
+    Kind kind = Run;
+    GlobalOptions options;
+    const CommandDef* command = nullptr; // with Help: the command asked about, if any
+    CommandArgs args;
+};
+
+// Parses the arguments after the program name; raises UsageError.
+Invocation parseCommandLine(const QStringList& arguments, const QList<CommandDef>& commands);
+
+// The text of --help, and of COMMAND --help.
+QString usageText(const QList<CommandDef>& commands);
+QString commandUsageText(const CommandDef& command);
