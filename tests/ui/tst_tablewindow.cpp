@@ -51,6 +51,7 @@ private slots:
         QCOMPARE(first->windowTitle(), QString("Database Table"));
         QCOMPARE(first->objectName(), QString("DbTableForm"));
         QCOMPARE(first->minimumSize(), QSize(300, 106));
+        QCOMPARE(first->size(), QSize(620, 360)); // the child window opens at the window's size
         const QStringList names = [&] {
             QStringList l;
             for (int i = 0; i < first->cbTableName->count(); ++i)

@@ -126,6 +126,10 @@ public:
     // Loads the table names of the database into the table name box.
     void FillTableNames();
 
+    // The size the window opens with (a child window of the frame takes
+    // its size hint); derived windows set their own.
+    QSize sizeHint() const override { return DesignSize; }
+
 protected:
     // For the windows built on this one (query window): no sorter, no
     // table list, no Database; they call SetDataSet themselves, and
@@ -143,6 +147,8 @@ protected:
 
     virtual void FormActivate();
     virtual void FormDeactivate();
+
+    QSize DesignSize{620, 360};
 
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
