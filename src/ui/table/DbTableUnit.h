@@ -139,9 +139,12 @@ protected:
 
     // Answers a command of the main window; false for codes it does not know.
     virtual bool HandleCommand(int code);
-    // Puts the filter box's condition on DataSet. The base knows tables;
-    // windows over other datasets replace it.
+    // Puts the filter box's condition on DataSet (ApplyFilter), and
+    // empties it leaving filtering as it is (ClearFilter). The base knows
+    // tables; windows over other datasets replace both. A condition the
+    // server refuses raises DbError and leaves the rows as they were.
     virtual void SetDataSetFilter(const QString& condition, bool on);
+    virtual void ClearDataSetFilter();
     // Only the plain table window takes Ctrl+Del itself.
     virtual bool IsPlainTableWindow() const;
 
