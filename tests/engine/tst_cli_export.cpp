@@ -1,3 +1,4 @@
+#include "CliRunner.h"
 #include "ExportTestData.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
@@ -6,7 +7,6 @@
 #include "export/TextExport.h"
 #include "session/SessionState.h"
 
-#include <QProcess>
 #include <QtTest>
 
 using namespace ExportTestData;
@@ -17,45 +17,18 @@ using namespace ExportTestData;
 class TestCliExport : public QObject {
     Q_OBJECT
 private:
-    struct Result {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
+    using Result = CliResult;
 
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<Connection> db;
     ScriptedPrompter prompter;
 
-    static QString program() { return QStringLiteral(QUARLO_BIN_DIR "/quarlo-cli"); }
+    static QString program() { return CliProgram(); }
     QString outDir() const { return env->root() + "out/"; }
 
     Result run(const QStringList& args, const QString& workingFolder = {})
     {
-        QProcess p;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert("ODBCSYSINI", env->config());
-        e.insert("ODBCINI", env->config() + "odbc.ini");
-        p.setProcessEnvironment(e);
-        if (!workingFolder.isEmpty())
-            p.setWorkingDirectory(workingFolder);
-        p.start(program(), args);
-        Result r;
-        if (!p.waitForStarted(10000)) {
-            r.err = "cannot start " + program();
-            return r;
-        }
-        p.closeWriteChannel();
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            r.err = "quarlo-cli did not finish";
-            return r;
-        }
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return RunCli(*env, args, {}, workingFolder);
     }
 
 private slots:
