@@ -159,6 +159,42 @@ private slots:
         QCOMPARE(t->recordCount(), 3);
     }
 
+    // A condition the server refuses and a record it refuses during a
+    // repeat leave the pending work usable (PostgreSQL aborts a whole
+    // transaction on a failure unless the statement ran under a savepoint).
+    void failuresLeaveTheWorkUsable_data() { addDriverRows(); }
+    void failuresLeaveTheWorkUsable()
+    {
+        QFETCH(QString, driver);
+        QUARLO_CONNECT_OR_SKIP(c, *env, driver, "TD");
+        c->execute("DROP TABLE IF EXISTS tr_rules");
+        c->execute("CREATE TABLE tr_rules (Id INTEGER PRIMARY KEY, V VARCHAR(10) CHECK (Id <> 3 OR V <> 'a'))");
+        for (const char* row : {"(1, 'a')", "(2, 'b')", "(3, 'c')", "(4, 'd')"})
+            c->execute(QString("INSERT INTO tr_rules VALUES %1").arg(row));
+        c->execute("COMMIT WORK");
+        Table t;
+        t.setConnection(c.get());
+        t.setTableName("tr_rules");
+        t.setIndexFieldNames("Id");
+        t.open();
+        t.setFilter("Id > 1");
+        t.setFiltered(true);
+        QVERIFY_THROWS_EXCEPTION(DbError, t.setFilter("Nope = 1"));
+        QCOMPARE(t.recordCount(), 3);
+        t.setFiltered(false);
+
+        t.first();
+        prompter.answers << Mb::IdOk;
+        QCOMPARE(RepeatFieldValue(t, 1), 2);
+        QCOMPARE(prompter.captions(), (QStringList{"Confirm", "Error"}));
+        c->execute("COMMIT WORK");
+        QStringList values;
+        QSqlQuery q = c->openQuery("SELECT V FROM tr_rules ORDER BY Id");
+        while (q.next())
+            values << q.value(0).toString();
+        QCOMPARE(values, (QStringList{"a", "a", "c", "a"}));
+    }
+
     // ---------------------------------------------------------- column sum
 
     void columnSumOfText_data()
