@@ -219,6 +219,33 @@ private slots:
         QVERIFY(fx.prompter.boxes.isEmpty());
     }
 
+    // A filter starts at its first record, wherever the cursor was.
+    void aFilterStartsAtItsFirstRecord_data()
+    {
+        QTest::addColumn<int>("fromRow");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("cursor row filtered away") << 2 << "Id < 3" << 2;
+        QTest::newRow("one row left") << 2 << "Id = 1" << 1;
+        QTest::newRow("cursor row kept") << 1 << "Id > 1" << 2;
+        QTest::newRow("no row left") << 2 << "Id > 9" << 0;
+    }
+    void aFilterStartsAtItsFirstRecord()
+    {
+        QFETCH(int, fromRow);
+        QFETCH(QString, filter);
+        QFETCH(int, rows);
+        TDbTableForm* w = fx.open("Cust");
+        fx.select(w, fromRow, "Name");
+        w->edFilter->setEditText(filter);
+        w->ApplyFilter();
+        QCoreApplication::processEvents();
+        QCOMPARE(w->dsData->rowCount(), rows);
+        QCOMPARE(fx.table(w)->recNo(), rows ? 0 : -1);
+        QCOMPARE(w->dbgData->currentIndex().row(), rows ? 0 : -1);
+        QVERIFY(fx.prompter.boxes.isEmpty());
+    }
+
     // The history is shared: a window leaving it behind and another
     // window taking it up on activation; closing stores it as well.
     void filterHistoryTravelsBetweenWindows()

@@ -182,7 +182,11 @@ void TDbGrid::SetDefaultColumnWidths()
 
 void TDbGrid::datasetMoved(int row)
 {
-    if (row >= 0 && row < model_->rowCount()) {
+    if (row < 0 && currentIndex().isValid()) {
+        following_ = true;
+        setCurrentIndex(QModelIndex());
+        following_ = false;
+    } else if (row >= 0 && row < model_->rowCount()) {
         const int column = qMax(0, SelectedColumn());
         if (currentIndex().row() != row) {
             following_ = true;
@@ -200,7 +204,7 @@ void TDbGrid::currentChanged(const QModelIndex& current, const QModelIndex& prev
     if (current.isValid())
         lastColumn_ = current.column();
     RowSource* source = model_->Source();
-    if (following_ || !current.isValid() || !source || current.row() == previous.row())
+    if (following_ || model_->Syncing() || !current.isValid() || !source || current.row() == previous.row())
         return;
     if (current.row() == source->currentRow())
         return;

@@ -35,12 +35,14 @@ Field* TDbGridModel::FieldAt(int column) const
 
 void TDbGridModel::rebuild()
 {
+    syncing_ = true;
     beginResetModel();
     memoRow_ = -1;
     Dataset* ds = DataSet();
     columns_ = ds && ds->active() ? ds->fieldCount() : 0;
     rows_ = columns_ > 0 ? source_->rowCount() : 0;
     endResetModel();
+    syncing_ = false;
     emit columnsRebuilt();
     emit currentRowChanged(source_ ? source_->currentRow() : -1);
 }
@@ -51,6 +53,7 @@ void TDbGridModel::syncRows()
 {
     memoRow_ = -1;
     const int n = source_ && columns_ > 0 ? source_->rowCount() : 0;
+    syncing_ = true;
     if (n > rows_) {
         beginInsertRows({}, rows_, n - 1);
         rows_ = n;
@@ -60,10 +63,13 @@ void TDbGridModel::syncRows()
         rows_ = n;
         endRemoveRows();
     }
+    syncing_ = false;
     if (rows_ > 0 && columns_ > 0) {
         emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
         emit headerDataChanged(Qt::Vertical, 0, rows_ - 1);
     }
+    // The view put its cursor somewhere while rows went; the dataset says where.
+    emit currentRowChanged(source_ ? source_->currentRow() : -1);
 }
 
 void TDbGridModel::currentMoved(int row)

@@ -22,6 +22,10 @@ public:
     RowSource* Source() const { return source_; }
     Dataset* DataSet() const;
 
+    // Rows are being added or removed to follow the source: a move of the
+    // view's current row then is the view's own, not the user's.
+    bool Syncing() const { return syncing_; }
+
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool on) { readOnly_ = on; }
 
@@ -60,6 +64,7 @@ private:
     int rows_ = 0;
     int columns_ = 0;
     bool readOnly_ = false;
+    bool syncing_ = false;
     mutable int memoRow_ = -1; // the row read last
     mutable Row memo_;
 };
