@@ -327,8 +327,10 @@ private slots:
             QTest::mouseClick(titles->viewport(), Qt::LeftButton, mods,
                               QPoint(titles->sectionViewportPosition(c) + 4, titles->height() / 2));
         };
-        click("Item", Qt::NoModifier);
+        fx.select(w, 2, "Qty");
+        click("Item", Qt::NoModifier); // no sort, and the cursor stays
         QCOMPARE(fx.table(w)->indexFieldNames(), QString());
+        QCOMPARE(w->dbgData->currentIndex(), w->dsData->index(2, fx.column(w, "Qty")));
         click("Item", Qt::ControlModifier | Qt::AltModifier);
         click("Qty", Qt::ControlModifier | Qt::AltModifier);
         QCOMPARE(fx.table(w)->indexFieldNames(), QString("Item;Qty"));
