@@ -1,0 +1,40 @@
+#include "QueryText.h"
+
+#include "text/CodePage.h"
+
+bool IsTrimChar(QChar c) { return c.unicode() <= 0x20; }
+
+bool IsBlankLine(const QString& line)
+{
+    for (QChar c : line)
+        if (!IsTrimChar(c))
+            return false;
+    return true;
+}
+
+int LeadingBlankLength(const QString& text)
+{
+    // Whole blank lines and then the blanks that begin the first line with
+    // text: line ends are characters of this kind too, so this is exactly
+    // the run of them at the front.
+    int n = 0;
+    while (n < text.size() && IsTrimChar(text.at(n)))
+        ++n;
+    return n;
+}
+
+QString CleanUpQueryText(const QString& text) { return text.mid(LeadingBlankLength(text)); }
+
+QStringList QueryLines(const QString& text) { return CodePage::splitLines(text); }
+
+QString HistoryText(const QString& text) { return QueryLines(text).join(QStringLiteral("\r\n")); }
+
+bool IsSelectStatement(const QString& firstLine)
+{
+    return firstLine.left(6).toUpper() == QLatin1String("SELECT");
+}
+
+QString QueryCaption(const QString& databaseName, const QString& firstLine)
+{
+    return databaseName + QStringLiteral(" Query:  ") + firstLine;
+}
