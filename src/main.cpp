@@ -1,5 +1,6 @@
 #include "app/ProgramIcon.h"
 #include "app/QuarloUnit.h"
+#include "query/FindDlg.h"
 #include "session/Paths.h"
 #include "session/ProgressUnit.h"
 #include "session/SessionState.h"
@@ -35,6 +36,9 @@ int main(int argc, char* argv[])
     mainForm.CommandLineAlias = commandLineAlias(QApplication::arguments());
     TProgressForm progressForm;
     InstallProgressSink(&progressForm);
+    // One find dialog serves every query window; it stays hidden until a
+    // window asks for it.
+    TEdFindDlg findDlg(&mainForm);
 
     mainForm.show();
     const int result = app.exec();

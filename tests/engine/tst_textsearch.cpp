@@ -1,32 +1,13 @@
 // The editor's search over plain text and the find step shared by the find
 // dialog's OK and Find Again.
+#include "FakeSearchTarget.h"
 #include "ScriptedPrompter.h"
 #include "query/TextSearch.h"
 #include "session/SessionState.h"
 
 #include <QtTest>
 
-namespace {
-
-// An editor reduced to its text, caret and selection.
-class FakeEditor : public SearchTarget {
-public:
-    QString body;
-    int anchor = 0;
-    int pos = 0;
-    QString text() const override { return body; }
-    QString selectedText() const override { return body.mid(qMin(anchor, pos), qAbs(pos - anchor)); }
-    int selectionStart() const override { return qMin(anchor, pos); }
-    int caret() const override { return pos; }
-    void setCaret(int p) override { anchor = pos = p; }
-    void select(int a, int c) override
-    {
-        anchor = a;
-        pos = c;
-    }
-};
-
-}
+using FakeEditor = FakeSearchTarget;
 
 class TestTextSearch : public QObject {
     Q_OBJECT

@@ -34,6 +34,9 @@ public:
     virtual void setCaret(int position) = 0;
     // Selects from anchor to caret (the caret may stand before the anchor).
     virtual void select(int anchor, int caret) = 0;
+    // While a search dialog has the focus the editor keeps showing its
+    // selection, so the user sees what was found.
+    virtual void setKeepSelection(bool on) { Q_UNUSED(on) }
 };
 
 // One find: unless the search is for a regular expression, a selection that
