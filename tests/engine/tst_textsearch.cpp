@@ -59,6 +59,9 @@ private slots:
             << t << "n\\w+" << (C | esoRegExp | esoBackwards) << 37 << 26 << 31;
         QTest::newRow("regular expression, line start")
             << "a\r\nselect\r\nxselect" << "^select" << (C | esoRegExp) << 0 << 3 << 9;
+        QTest::newRow("empty matches do not count") << "ab xx" << "x*" << (C | esoRegExp) << 0 << 3 << 5;
+        QTest::newRow("empty matches do not count backwards")
+            << "xx ab" << "x*" << (C | esoRegExp | esoBackwards) << 5 << 0 << 2;
         QTest::newRow("bad regular expression") << t << "([" << (C | esoRegExp) << 0 << -1 << -1;
         QTest::newRow("empty text to find") << t << "" << C << 0 << -1 << -1;
         QTest::newRow("caret past the end") << t << "name" << C << 500 << -1 << -1;

@@ -61,8 +61,9 @@ SearchHit searchRegExp(const QString& text, const QString& what, quint16 options
         return {};
     const bool words = options & esoWholeWords;
     if (options & esoBackwards) {
-        // The last match that ends at or before the caret; matches are
-        // tried from every start, so overlapping ones count too.
+        // The last match that ends at or before the caret, among the
+        // matches forward searches would step through: each one starts
+        // where the one before it ended.
         SearchHit best;
         int from = 0;
         while (from <= caret) {
@@ -71,11 +72,14 @@ SearchHit searchRegExp(const QString& text, const QString& what, quint16 options
                 break;
             const int s = int(m.capturedStart());
             const int e = int(m.capturedEnd());
-            if (s > caret)
+            if (s >= caret)
                 break;
-            if (e <= caret && (!words || wholeWord(text, s, e)))
+            if (e <= caret && e > s && (!words || wholeWord(text, s, e))) {
                 best = hit(s, e);
-            from = s + 1;
+                from = e;
+            } else {
+                from = s + 1;
+            }
         }
         return best;
     }
@@ -86,7 +90,7 @@ SearchHit searchRegExp(const QString& text, const QString& what, quint16 options
             break;
         const int s = int(m.capturedStart());
         const int e = int(m.capturedEnd());
-        if (!words || wholeWord(text, s, e))
+        if (e > s && (!words || wholeWord(text, s, e)))
             return hit(s, e);
         from = s + 1;
     }

@@ -18,8 +18,9 @@ struct SearchHit {
 // Without esoFromCaret the search covers the whole text, whatever `caret`.
 // Whole words: the occurrence is neither preceded nor followed by a letter,
 // a digit or "_". A regular expression is matched as a whole (Perl syntax,
-// "^" and "$" at line ends); one that does not compile finds nothing. An
-// empty `what` finds nothing.
+// "^" and "$" at line ends); one that does not compile finds nothing, and
+// an empty match does not count (there would be nothing to select, and the
+// next search would stop at the same place). An empty `what` finds nothing.
 SearchHit SearchText(const QString& text, const QString& what, quint16 options, int caret);
 
 // What the find step needs of an editor.
