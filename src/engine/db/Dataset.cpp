@@ -204,6 +204,18 @@ void Dataset::setValue(int column, const QVariant& value)
 
 void Dataset::buildFields(const QSqlRecord& record, const QStringList& declaredTypes)
 {
+    // A forward-only query that runs again to go back to its first row
+    // keeps its fields: whoever holds one (a grid, a column sum) and the
+    // display settings a window gave them stay valid.
+    if (int(fields_.size()) == record.count()) {
+        bool same = true;
+        for (int i = 0; same && i < record.count(); ++i)
+            same = fields_[size_t(i)]->name() == record.fieldName(i);
+        if (same) {
+            current_ = Row(record.count());
+            return;
+        }
+    }
     fields_.clear();
     int driver = -1;
     try {

@@ -4,6 +4,7 @@
 #include "Dataset.h"
 #include "DbError.h"
 #include "text/Formats.h"
+#include "text/Numbers.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -78,8 +79,16 @@ Field::Field(Dataset* dataset, int index, const QString& name, FieldKind kind, i
 {
 }
 
+bool Field::isFloat() const
+{
+    return kind_ == FieldKind::Numeric
+        && (type_.id() == QMetaType::Double || type_.id() == QMetaType::Float);
+}
+
 int Field::displayWidth() const
 {
+    if (displayWidth_ >= 0)
+        return displayWidth_;
     switch (kind_) {
     case FieldKind::String: return length_ > 0 ? qMin(length_, 255) : 20;
     case FieldKind::Numeric: return length_ > 0 && length_ < 20 ? qMax(length_, 6) : 12;
@@ -123,13 +132,26 @@ QString Field::render(const QVariant& v) const
 
 QString Field::asString() const { return render(value()); }
 
-QString Field::displayText() const
+QString Field::displayText() const { return displayTextOf(value()); }
+
+QString Field::displayTextOf(const QVariant& v) const
 {
     if (kind_ == FieldKind::Memo)
-        return isNull() ? QStringLiteral("(memo)") : QStringLiteral("(MEMO)");
+        return v.isNull() ? QStringLiteral("(memo)") : QStringLiteral("(MEMO)");
     if (kind_ == FieldKind::Blob)
-        return isNull() ? QStringLiteral("(blob)") : QStringLiteral("(BLOB)");
-    return asString();
+        return v.isNull() ? QStringLiteral("(blob)") : QStringLiteral("(BLOB)");
+    if (!displayFormat_.isEmpty() && kind_ == FieldKind::Numeric && !v.isNull()) {
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (ok) {
+            try {
+                return FormatNumber(displayFormat_, d);
+            } catch (const DbError&) {
+                // Not finite: shown as it stands.
+            }
+        }
+    }
+    return render(v);
 }
 
 double Field::asFloat() const

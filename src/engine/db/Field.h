@@ -19,13 +19,25 @@ public:
     QString displayName() const { return name_; }
     FieldKind kind() const { return kind_; }
     QMetaType type() const { return type_; }
+    // A floating-point number (a numeric field whose values are reals).
+    bool isFloat() const;
     int size() const { return length_; } // declared length, 0 when not known
+    // Characters the field shows; set by the window that shows it, else
+    // derived from the kind and the declared length.
     int displayWidth() const;
+    void setDisplayWidth(int chars) { displayWidth_ = chars; }
+    // A mask of FormatNumber for numeric fields (empty: none), used for
+    // the displayed text only; the field's text stays unformatted.
+    QString displayFormat() const { return displayFormat_; }
+    void setDisplayFormat(const QString& mask) { displayFormat_ = mask; }
 
     QVariant value() const;
     bool isNull() const;
     QString asString() const;    // NULL gives the empty text
     QString displayText() const; // as the grid shows it
+    // What the grid shows for a value of this field that is not the
+    // current row's (rows a grid reads ahead).
+    QString displayTextOf(const QVariant& value) const;
     double asFloat() const;
     qlonglong asInteger() const;
 
@@ -46,6 +58,8 @@ private:
     FieldKind kind_;
     int length_;
     QMetaType type_;
+    int displayWidth_ = -1;
+    QString displayFormat_;
 };
 
 // Field kind from what a driver reports: the value type, the driver's own

@@ -40,6 +40,15 @@ void Query::execSQL()
     }
 }
 
+void Query::presentRow(int recNo, const Row& values)
+{
+    if (state() != Browse || values.size() != fieldCount())
+        return;
+    current_ = values;
+    setPosition(recNo, false, false);
+    notifyScroll();
+}
+
 void Query::doOpen()
 {
     cursor_ = connection()->openQuery(sqlText(), params_);

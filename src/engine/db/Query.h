@@ -30,6 +30,12 @@ public:
     // Runs the text without a result set.
     void execSQL();
 
+    // Shows a row read earlier as the current row, without moving the
+    // cursor: a grid over a forward-only result keeps the rows it has read,
+    // and the row the user selects there is what fields and detail tables
+    // see. Only in browse state.
+    void presentRow(int recNo, const Row& values);
+
 protected:
     void doOpen() override;
     void doClose() override;

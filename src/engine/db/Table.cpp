@@ -70,11 +70,27 @@ void Table::setMasterFields(const QString& names)
         restartWithMaster();
 }
 
+template <class Revert> void Table::restartOrRevert(Revert revert)
+{
+    try {
+        restartWithMaster();
+    } catch (const DbError&) {
+        revert();
+        try {
+            restartWithMaster();
+        } catch (const DbError&) {
+            // The first failure is the one to report.
+        }
+        throw;
+    }
+}
+
 void Table::setFilter(const QString& condition)
 {
+    const QString old = filter_;
     filter_ = condition;
     if (active() && filtered_)
-        restartWithMaster();
+        restartOrRevert([&] { filter_ = old; });
 }
 
 void Table::setFiltered(bool on)
@@ -83,7 +99,7 @@ void Table::setFiltered(bool on)
         return;
     filtered_ = on;
     if (active())
-        restartWithMaster();
+        restartOrRevert([&] { filtered_ = !on; });
 }
 
 QString Table::quotedTable() const { return connection()->dialect().quoteIdentifier(tableName_); }

@@ -77,6 +77,9 @@ private:
     void reopenKeeping(const Row& locate);
     void masterScrolled();
     void restartWithMaster();
+    // Restarts after a change of the filter; when the server refuses the
+    // new condition, the change is undone and the rows are those of before.
+    template <class Revert> void restartOrRevert(Revert revert);
     Where keyCondition(const Row& values) const;
 
     QString tableName_;

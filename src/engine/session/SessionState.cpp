@@ -65,6 +65,10 @@ QString builtInMessage(int n)
     case 2: return QStringLiteral("Error");
     case 3: return QStringLiteral("System Message");
     case 4: return QStringLiteral("Confirm");
+    // The column sum's result: the sum, the record count, the blank records.
+    case 16: return QStringLiteral("Sum of");
+    case 17: return QStringLiteral("Records:");
+    case 18: return QStringLiteral("\rBlank records:");
     case 54: return QStringLiteral("Processing");
     default: return QStringLiteral("Missing message %1. Check the \"*.lng\" file.").arg(n);
     }

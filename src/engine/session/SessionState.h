@@ -1,5 +1,6 @@
 #pragma once
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -40,6 +41,9 @@ struct SessionState {
     QStringList FilterHistory;
     QStringList QueryHistory;
     int QueryHistoryIndex = 0;
+
+    // Where the memo field editor was last closed (width 0: not yet).
+    QRect MemoBounds;
 
     // Session log path; the main window points it at the mapped "C:\Quarlo.log".
     QString LogFileName;

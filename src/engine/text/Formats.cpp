@@ -29,7 +29,10 @@ QVariant parseTemporal(const QString& text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return {};
-    QDate d = QDate::fromString(t, Qt::ISODate);
+    // Qt's ISO date reading takes the date off the front of a longer text,
+    // so "2024-03-15 10:20:30" would lose its time: only a text that is a
+    // date and nothing else is read as a date.
+    QDate d = t.size() == 10 ? QDate::fromString(t, Qt::ISODate) : QDate();
     if (d.isValid())
         return d;
     d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));

@@ -7,6 +7,7 @@
 #include "SelectDbUnit.h"
 #include "scripts/RunScripFilesUnit.h"
 #include "scripts/ScriptListUnit.h"
+#include "table/DbTableUnit.h"
 
 #include "db/DbError.h"
 #include "scripts/ScriptLog.h"
@@ -571,7 +572,11 @@ void TQuarloForm::mnAboutClick()
     box.exec();
 }
 
-void TQuarloForm::mnOpenTableClick() {}
+void TQuarloForm::mnOpenTableClick()
+{
+    guarded([this] { AddChild(new TDbTableForm(&TargetDatabase)); });
+}
+
 void TQuarloForm::mnSQLQueryClick() {}
 void TQuarloForm::mnImportDataClick() {}
 void TQuarloForm::mnSynchronizeClick() {}

@@ -1,0 +1,52 @@
+#include "FilterRules.h"
+
+#include "db/Field.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+void MoveToFront(QStringList& list, const QString& text)
+{
+    for (qsizetype i = list.size() - 1; i >= 0; --i)
+        if (list.at(i).compare(text, Qt::CaseInsensitive) == 0)
+            list.removeAt(i);
+    list.prepend(text);
+}
+
+QString FilterTerm(const Field& field, const QString& quotedName)
+{
+    return FilterTerm(field, quotedName, field.value());
+}
+
+QString FilterTerm(const Field& field, const QString& quotedName, const QVariant& value)
+{
+    if (value.isNull())
+        return quotedName + QStringLiteral(" IS NULL");
+    QString text;
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        text = value.toDate().toString(Qt::ISODate);
+        break;
+    case QMetaType::QTime:
+        text = value.toTime().toString(QStringLiteral("hh:mm:ss"));
+        break;
+    case QMetaType::QDateTime:
+        text = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        break;
+    default:
+        text = field.render(value);
+        break;
+    }
+    if (field.kind() == FieldKind::Numeric)
+        return quotedName + '=' + text;
+    text.replace('\'', QStringLiteral("''"));
+    return quotedName + QStringLiteral("='") + text + '\'';
+}
+
+QString AppendFilterTerm(const QString& boxText, const QString& term)
+{
+    if (boxText.contains(term))
+        return boxText;
+    return boxText.isEmpty() ? term : boxText + QStringLiteral(" AND ") + term;
+}

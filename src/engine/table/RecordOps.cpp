@@ -1,0 +1,90 @@
+#include "RecordOps.h"
+
+#include "RowSource.h"
+
+#include "db/Dataset.h"
+#include "db/DbError.h"
+#include "db/Field.h"
+#include "db/Table.h"
+#include "session/Prompter.h"
+
+QString RepeatValueQuestion(const QString& value)
+{
+    return QStringLiteral("Repeat the value   \"") + value + QStringLiteral("\"   till end of table?");
+}
+
+int RepeatFieldValue(Dataset& dataset, int fieldIndex)
+{
+    if (!dataset.active() || dataset.isEmpty())
+        return 0;
+    if (dataset.state() == Dataset::Edit || dataset.state() == Dataset::Insert)
+        dataset.post();
+    const QString value = dataset.field(fieldIndex)->asString();
+    if (MessageBox(RepeatValueQuestion(value), QStringLiteral("Confirm"),
+                   Mb::OkCancel | Mb::IconExclamation | Mb::DefButton2) != Mb::IdOk)
+        return 0;
+
+    const int saved = dataset.recNo();
+    dataset.next();
+    if (dataset.eof() || dataset.recNo() == saved)
+        return 0; // the current record is the last
+
+    int changed = 0;
+    dataset.disableControls();
+    try {
+        while (!dataset.eof()) {
+            try {
+                dataset.edit();
+                dataset.field(fieldIndex)->setAsString(value);
+                dataset.post();
+                ++changed;
+            } catch (const DbError& e) {
+                MessageBox(e.message(), QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
+                dataset.cancel();
+            }
+            dataset.next();
+        }
+        if (dataset.recordCount() >= 0)
+            dataset.moveTo(saved);
+    } catch (...) {
+        dataset.enableControls();
+        throw;
+    }
+    dataset.enableControls();
+    return changed;
+}
+
+bool RepeatRecord(TableRowSource& source)
+{
+    Table& table = source.table();
+    if (!table.active() || table.isEmpty() || table.state() != Dataset::Browse)
+        return false;
+    const Row copy = table.currentRow();
+    const int before = table.recNo();
+    table.next();
+    const bool moved = !table.eof() && table.recNo() != before;
+    source.insertRecord(!moved);
+    for (int i = 0; i < table.fieldCount() && i < copy.size(); ++i)
+        table.field(i)->setValue(copy.at(i));
+    return true;
+}
+
+void DeleteAllRecords(Dataset& dataset)
+{
+    if (!dataset.active())
+        return;
+    dataset.disableControls();
+    try {
+        dataset.first();
+        while (!dataset.isEmpty()) {
+            const int before = dataset.recordCount();
+            dataset.deleteRecord();
+            if (before >= 0 && dataset.recordCount() >= before)
+                break;
+        }
+    } catch (...) {
+        dataset.enableControls();
+        throw;
+    }
+    dataset.enableControls();
+}

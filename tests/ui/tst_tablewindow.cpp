@@ -1,0 +1,656 @@
+// The table window: opening and choosing tables, the filter box and its
+// history, filter by field, sorting by title clicks, master-detail
+// relations, the record keys, the column sum, the row colours and closing.
+#include "TableFixtures.h"
+
+#include "db/Query.h"
+#include "session/SessionState.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QtTest>
+
+// A window built on the table window over a query, as the query window is.
+class QueryStandIn : public TDbTableForm {
+    Q_OBJECT
+public:
+    explicit QueryStandIn(Connection* db) : TDbTableForm(NoTableWindow{}, nullptr)
+    {
+        qrData = new Query(this);
+        qrData->setConnection(db);
+        SetDataSet(qrData);
+    }
+    Query* qrData;
+};
+
+class TableWindowTest : public QObject {
+    Q_OBJECT
+    TableWindowFixture fx;
+
+private slots:
+    void initTestCase()
+    {
+        InstallPrompter(&fx.prompter);
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+    void init() { fx.start(); }
+    void cleanup() { fx.stop(); }
+
+    // ------------------------------------------------------------ opening
+
+    void f5AndTheToolbarOpenNewTableWindows()
+    {
+        TDbTableForm* first = fx.open();
+        QVERIFY(first);
+        QCOMPARE(first->windowTitle(), QString("Database Table"));
+        QCOMPARE(first->objectName(), QString("DbTableForm"));
+        QCOMPARE(first->minimumSize(), QSize(300, 106));
+        const QStringList names = [&] {
+            QStringList l;
+            for (int i = 0; i < first->cbTableName->count(); ++i)
+                l << first->cbTableName->itemText(i);
+            return l;
+        }();
+        // Sorted, system tables included.
+        QCOMPARE(names, (QStringList{"Cust", "E", "Ord", "S", "sqlite_master", "U"}));
+        QCOMPARE(first->cbTableName->currentText(), QString());
+        QVERIFY(first->cbTableName->hasFocus());
+
+        fx.form->btOpenTable->click();
+        QCOMPARE(fx.form->ChildForms().size(), 2);
+        QVERIFY(qobject_cast<TDbTableForm*>(fx.form->ChildForms().last()) != first);
+        QVERIFY(fx.prompter.boxes.isEmpty());
+    }
+
+    void enterOpensTheChosenTable()
+    {
+        TDbTableForm* w = fx.open("Cust");
+        QVERIFY(w->Executed);
+        QCOMPARE(w->windowTitle(), QString("T Table: Cust"));
+        QVERIFY(w->dbgData->hasFocus());
+        QCOMPARE(w->dsData->rowCount(), 3);
+        QCOMPARE(fx.columnTexts(w, "Name"), (QStringList{"Alpha", "Beta", "Gamma"}));
+        // Floating-point fields show at least two decimals; columns are
+        // narrowed to 240 pixels and their display width follows.
+        QCOMPARE(fx.cell(w, 0, "Amount"), QString("10.50"));
+        QCOMPARE(fx.cell(w, 2, "Amount"), QString("2.00"));
+        for (int c = 0; c < w->dsData->columnCount(); ++c) {
+            QVERIFY(w->dbgData->columnWidth(c) <= 240);
+            QCOMPARE(w->dsData->FieldAt(c)->displayWidth(), (w->dbgData->columnWidth(c) + 7) / 8);
+        }
+        w->dbgData->setColumnWidth(fx.column(w, "Note"), 400);
+        w->AfterExecute();
+        QCOMPARE(w->dbgData->columnWidth(fx.column(w, "Note")), 240);
+        QCOMPARE(w->dsData->FieldAt(fx.column(w, "Note"))->displayWidth(), 30);
+        QVERIFY(fx.prompter.boxes.isEmpty());
+
+        // Changing the box clears Executed; leaving it opens the table.
+        w->cbTableName->setCurrentIndex(w->cbTableName->findText("Ord"));
+        QVERIFY(!w->Executed);
+        w->cbTableName->setFocus();
+        w->dbgData->setFocus();
+        QVERIFY(w->Executed);
+        QCOMPARE(w->windowTitle(), QString("T Table: Ord"));
+    }
+
+    void aTableThatCannotOpenShowsBdeException()
+    {
+        TDbTableForm* w = fx.open("Cust");
+        execSqlite(fx.file, {"DROP TABLE Ord"});
+        w->cbTableName->setCurrentIndex(w->cbTableName->findText("Ord"));
+        QTest::keyClick(w->cbTableName, Qt::Key_Return);
+        QCOMPARE(fx.prompter.captions(), QStringList{"BDE Exception"});
+        QCOMPARE(fx.prompter.boxes[0].flags, 48);
+        QVERIFY(!w->Executed);
+    }
+
+    // Choosing the same table only refreshes it; another table starts clean.
+    void choosingATableAgainOrAnother_data()
+    {
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("same table") << "Ord" << true;
+        QTest::newRow("another table") << "Cust" << false;
+    }
+    void choosingATableAgainOrAnother()
+    {
+        QFETCH(QString, next);
+        QFETCH(bool, kept);
+        TDbTableForm* master = fx.open("Cust");
+        TDbTableForm* w = fx.open("Ord");
+        QVERIFY(w->RelateTo(master->dbgData, fx.column(w, "CustNo")));
+        fx.select(w, 0, "Item");
+        w->SortByTitle(fx.column(w, "Item"), Qt::ControlModifier);
+        w->edFilter->setEditText("Qty > 1");
+        w->ApplyFilter();
+        QCOMPARE(fx.table(w)->indexFieldNames(), QString("CustNo;Item"));
+        QCOMPARE(fx.columnTexts(w, "Item"), (QStringList{"a", "c"}));
+
+        fx.choose(w, next);
+        QVERIFY(w->Executed);
+        if (kept) {
+            QCOMPARE(w->edFilter->currentText(), QString("Qty > 1"));
+            QCOMPARE(fx.table(w)->filter(), QString("Qty > 1"));
+            QCOMPARE(w->RelationField, QString("CustNo"));
+            QCOMPARE(w->Sorter()->List(), QString("CustNo,Item"));
+            QCOMPARE(fx.table(w)->indexFieldNames(), QString("CustNo;Item"));
+            QCOMPARE(fx.columnTexts(w, "Item"), (QStringList{"a", "c"}));
+        } else {
+            QCOMPARE(w->edFilter->currentText(), QString());
+            QCOMPARE(fx.table(w)->filter(), QString());
+            QCOMPARE(w->RelationField, QString());
+            QCOMPARE(w->Sorter()->List(), QString());
+            QCOMPARE(fx.table(w)->indexFieldNames(), QString());
+            QVERIFY(!fx.table(w)->masterSource());
+            QCOMPARE(w->windowTitle(), QString("T Table: Cust"));
+            QCOMPARE(w->dsData->rowCount(), 3);
+        }
+    }
+
+    // ---------------------------------------------------------- filtering
+
+    void applyFilterKeepsOneHistoryEntryPerText()
+    {
+        TDbTableForm* w = fx.open("Cust");
+        w->edFilter->setFocus();
+        w->edFilter->setEditText("Id=1");
+        QTest::keyClick(w->edFilter->lineEdit(), Qt::Key_Return);
+        QCOMPARE(w->dsData->rowCount(), 1);
+        QVERIFY(fx.table(w)->filtered());
+        w->edFilter->setEditText("City='Sofia'");
+        fx.form->mnApplyFilter->trigger(); // Ctrl+F3
+        QCOMPARE(w->dsData->rowCount(), 2);
+        w->edFilter->setEditText("id=1");
+        w->ApplyFilter();
+        QCOMPARE(w->dsData->rowCount(), 1);
+        QCOMPARE(w->edFilter->lineEdit()->selectedText(), QString("id=1"));
+        QStringList items;
+        for (int i = 0; i < w->edFilter->count(); ++i)
+            items << w->edFilter->itemText(i);
+        QCOMPARE(items, (QStringList{"id=1", "City='Sofia'"}));
+
+        // An empty box switches filtering off and enters no history.
+        w->edFilter->setEditText(QString());
+        w->ApplyFilter();
+        QVERIFY(!fx.table(w)->filtered());
+        QCOMPARE(w->dsData->rowCount(), 3);
+        QCOMPARE(w->edFilter->count(), 2);
+
+        // Shift+F3 clears and applies.
+        w->edFilter->setEditText("Id=2");
+        w->ApplyFilter();
+        QTest::keyClick(w->dbgData, Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(w->edFilter->currentText(), QString());
+        QVERIFY(!fx.table(w)->filtered());
+        QCOMPARE(w->dsData->rowCount(), 3);
+        QVERIFY(fx.prompter.boxes.isEmpty());
+    }
+
+    // The history is shared: a window leaving it behind and another
+    // window taking it up on activation; closing stores it as well.
+    void filterHistoryTravelsBetweenWindows()
+    {
+        TDbTableForm* first = fx.open("Cust");
+        first->edFilter->setEditText("Id=3");
+        first->ApplyFilter();
+        State().QueryHistoryIndex = 4;
+        TDbTableForm* second = fx.open("Cust");
+        QCOMPARE(State().FilterHistory, QStringList{"Id=3"});
+        QCOMPARE(second->edFilter->count(), 1);
+        QCOMPARE(second->edFilter->itemText(0), QString("Id=3"));
+        QCOMPARE(State().QueryHistoryIndex, -1);
+        second->edFilter->setEditText("Id=2");
+        second->ApplyFilter();
+        qobject_cast<QMdiSubWindow*>(second->parentWidget())->close();
+        QCOMPARE(State().FilterHistory, (QStringList{"Id=2", "Id=3"}));
+    }
+
+    void aRefusedFilterShowsBdeExceptionAndKeepsTheRows()
+    {
+        TDbTableForm* w = fx.open("Cust");
+        w->edFilter->setEditText("City='Sofia'");
+        w->ApplyFilter();
+        w->edFilter->setEditText("Nope=1");
+        w->ApplyFilter();
+        QCOMPARE(fx.prompter.captions(), QStringList{"BDE Exception"});
+        QCOMPARE(fx.prompter.boxes[0].flags, 48);
+        QVERIFY(fx.prompter.boxes[0].text.contains("Nope"));
+        QCOMPARE(fx.columnTexts(w, "Name"), (QStringList{"Alpha", "Gamma"}));
+        QCOMPARE(w->edFilter->count(), 1); // a refused text enters no history
+        QCOMPARE(w->edFilter->currentText(), QString("Nope=1"));
+    }
+
+    void filterByFieldAppendsOnceWithAnd()
+    {
+        TDbTableForm* w = fx.open("Cust");
+        fx.select(w, 0, "Name");
+        fx.form->mnFilterByField->trigger(); // Alt+F3
+        QCOMPARE(w->edFilter->currentText(), QString("Name='Alpha'"));
+        QVERIFY(w->edFilter->lineEdit()->hasFocus());
+        QCOMPARE(w->edFilter->lineEdit()->cursorPosition(), 12);
+        QVERIFY(!fx.table(w)->filtered()); // not applied yet
+
+        fx.select(w, 0, "Name");
+        w->btFilterByField->click();
+        QCOMPARE(w->edFilter->currentText(), QString("Name='Alpha'"));
+        fx.select(w, 0, "Id");
+        w->FilterByField(Qt::NoModifier);
+        QCOMPARE(w->edFilter->currentText(), QString("Name='Alpha' AND Id=1"));
+        fx.select(w, 1, "Amount");
+        w->FilterByField(Qt::NoModifier);
+        QCOMPARE(w->edFilter->currentText(), QString("Name='Alpha' AND Id=1 AND Amount IS NULL"));
+        QTest::keyClick(w->edFilter->lineEdit(), Qt::Key_Return);
+        QCOMPARE(w->dsData->rowCount(), 0);
+
+        // With Shift the filter is cleared instead; with Alt as well, the
+        // relation is broken.
+        w->FilterByField(Qt::ShiftModifier);
+        QCOMPARE(w->edFilter->currentText(), QString());
+        QCOMPARE(w->dsData->rowCount(), 3);
+        TDbTableForm* detail = fx.open("Ord");
+        QVERIFY(detail->RelateTo(w->dbgData, fx.column(detail, "CustNo")));
+        detail->FilterByField(Qt::ShiftModifier);
+        QCOMPARE(detail->RelationField, QString("CustNo"));
+        detail->FilterByField(Qt::ShiftModifier | Qt::AltModifier);
+        QCOMPARE(detail->RelationField, QString());
+        QCOMPARE(detail->dsData->rowCount(), 5);
+    }
+
+    // ------------------------------------------------------------ sorting
+
+    void titleClicksSortTheTable()
+    {
+        TDbTableForm* w = fx.open("Ord");
+        QHeaderView* titles = w->dbgData->horizontalHeader();
+        auto click = [&](const QString& field, Qt::KeyboardModifiers mods) {
+            const int c = fx.column(w, field);
+            QTest::mouseClick(titles->viewport(), Qt::LeftButton, mods,
+                              QPoint(titles->sectionViewportPosition(c) + 4, titles->height() / 2));
+        };
+        click("Item", Qt::NoModifier);
+        QCOMPARE(fx.table(w)->indexFieldNames(), QString());
+        click("Item", Qt::ControlModifier | Qt::AltModifier);
+        click("Qty", Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(fx.table(w)->indexFieldNames(), QString("Item;Qty"));
+        QCOMPARE(fx.columnTexts(w, "OrderNo"), (QStringList{"11", "10", "12", "14", "13"}));
+        click("Item", Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(fx.table(w)->indexFieldNames(), QString("Qty;Item"));
+        click("CustNo", Qt::ControlModifier);
+        QCOMPARE(fx.table(w)->indexFieldNames(), QString("CustNo"));
+        QVERIFY(fx.prompter.boxes.isEmpty());
+    }
+
+    void onlyTablesCanBeSorted()
+    {
+        QueryStandIn q(&fx.form->TargetDatabase);
+        q.qrData->setSql("SELECT * FROM Ord");
+        q.qrData->open();
+        q.SortByTitle(0, Qt::ControlModifier);
+        QCOMPARE(fx.prompter.captions(), QStringList{"Error"});
+        QCOMPARE(fx.prompter.boxes[0].text, QString("Only tables can be sorted this way!"));
+        QCOMPARE(fx.prompter.boxes[0].flags, 16);
+    }
+
+    // -------------------------------------------------------- relations
+
+    // The detail follows its master's cursor and keeps its link field in
+    // front of the sort.
+    void detailFollowsItsMaster()
+    {
+        TDbTableForm* master = fx.open("Cust");
+        TDbTableForm* detail = fx.open("Ord");
+        fx.select(master, 0, "Id");
+
+        // Dropped on the detail's CustNo column.
+        auto* data = new TGridDragData(master->dbgData);
+        const QPoint at(detail->dbgData->columnViewportPosition(fx.column(detail, "CustNo")) + 3, 3);
+        QDragEnterEvent enter(at, Qt::LinkAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(detail->dbgData->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::LinkAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(detail->dbgData->viewport(), &drop);
+        QVERIFY(drop.isAccepted());
+        delete data;
+
+        QCOMPARE(detail->RelationField, QString("CustNo"));
+        QCOMPARE(fx.table(detail)->masterFields(), QString("Id"));
+        QCOMPARE(fx.columnTexts(detail, "OrderNo"), (QStringList{"10", "11", "14"}));
+
+        fx.select(master, 1, "Name"); // Beta
+        QCOMPARE(fx.columnTexts(detail, "OrderNo"), QStringList{"12"});
+        fx.select(master, 0, "Name");
+        fx.select(detail, 0, "Item");
+        detail->SortByTitle(fx.column(detail, "Item"), Qt::ControlModifier);
+        QCOMPARE(fx.table(detail)->indexFieldNames(), QString("CustNo;Item"));
+        QCOMPARE(fx.columnTexts(detail, "Item"), (QStringList{"a", "b", "c"}));
+        detail->SortByTitle(fx.column(detail, "CustNo"), Qt::ControlModifier);
+        QCOMPARE(fx.table(detail)->indexFieldNames(), QString("CustNo"));
+        fx.select(master, 2, "Name"); // Gamma
+        QCOMPARE(fx.columnTexts(detail, "OrderNo"), QStringList{"13"});
+
+        // Shift+Alt+F3 breaks the relation: every row, no sort.
+        fx.activate(detail);
+        detail->dbgData->setFocus();
+        QTest::keyClick(detail->dbgData, Qt::Key_F3, Qt::ShiftModifier | Qt::AltModifier);
+        QCOMPARE(detail->RelationField, QString());
+        QVERIFY(!fx.table(detail)->masterSource());
+        QCOMPARE(fx.table(detail)->indexFieldNames(), QString());
+        QCOMPARE(detail->dsData->rowCount(), 5);
+        QVERIFY(fx.prompter.boxes.isEmpty());
+    }
+
+    void dropsThatMakeNoRelationAreRefused()
+    {
+        TDbTableForm* master = fx.open("Cust");
+        TDbTableForm* detail = fx.open("Ord");
+        QVERIFY(!detail->AcceptsMaster(detail->dbgData)); // its own grid
+        QVERIFY(detail->RelateTo(master->dbgData, fx.column(detail, "CustNo")));
+        // The master cannot become its own detail's detail.
+        QVERIFY(!master->AcceptsMaster(detail->dbgData));
+        QVERIFY(!master->RelateTo(detail->dbgData, 0));
+        // A window without a table, and a query window, take no master.
+        TDbTableForm* empty = fx.open();
+        QVERIFY(!empty->AcceptsMaster(master->dbgData));
+        QueryStandIn q(&fx.form->TargetDatabase);
+        q.qrData->setSql("SELECT * FROM Ord");
+        q.qrData->open();
+        QVERIFY(!q.AcceptsMaster(master->dbgData));
+        // A query window can be a master.
+        TDbTableForm* other = fx.open("Cust");
+        QVERIFY(other->AcceptsMaster(q.dbgData));
+        // No column under the drop point.
+        QVERIFY(!other->RelateTo(master->dbgData, -1));
+    }
+
+    void aQueryWindowCanBeTheMaster()
+    {
+        QueryStandIn q(&fx.form->TargetDatabase);
+        q.qrData->setSql("SELECT Id, Name FROM Cust ORDER BY Id DESC");
+        q.qrData->open();
+        q.dbgData->setCurrentIndex(q.dsData->index(0, 0)); // Id 3
+        TDbTableForm* detail = fx.open("Ord");
+        QVERIFY(detail->RelateTo(q.dbgData, fx.column(detail, "CustNo")));
+        QCOMPARE(fx.columnTexts(detail, "OrderNo"), QStringList{"13"});
+        q.dbgData->setCurrentIndex(q.dsData->index(2, 0)); // Id 1
+        QCOMPARE(fx.columnTexts(detail, "OrderNo"), (QStringList{"10", "11", "14"}));
+    }
+
+    // -------------------------------------------------------- record keys
+
+    void repeatValueOnTheLastRecordChangesNothing()
+    {
+        TDbTableForm* w = fx.open("Cust");
+        fx.select(w, 2, "City");
+        fx.prompter.answers << Mb::IdOk;
+        QTest::keyClick(w->dbgData, Qt::Key_B, Qt::ControlModifier);
+        QCOMPARE(fx.prompter.boxes.size(), 1);
+        QCOMPARE(fx.prompter.boxes[0].text, QString("Repeat the value   \"Sofia\"   till end of table?"));
+        QCOMPARE(fx.prompter.boxes[0].flags, 305);
+        QCOMPARE(fx.read("SELECT City FROM Cust ORDER BY Id"), (QStringList{"Sofia", "Varna", "Sofia"}));
+        QCOMPARE(w->dbgData->currentIndex().row(), 2);
+
+        // From the first record: the records after it change, it does not.
+        fx.select(w, 0, "Name");
+        fx.prompter.answers << Mb::IdOk;
+        QTest::keyClick(w->dbgData, Qt::Key_B, Qt::ControlModifier);
+        QCOMPARE(fx.read("SELECT Name FROM Cust ORDER BY Id"), (QStringList{"Alpha", "Alpha", "Alpha"}));
+        QCOMPARE(w->dbgData->currentIndex().row(), 0);
+        QCOMPARE(fx.columnTexts(w, "Name"), (QStringList{"Alpha", "Alpha", "Alpha"}));
+    }
+
+    void repeatKeysOnAnEmptyTableDoNothing()
+    {
+        TDbTableForm* w = fx.open("E");
+        w->dbgData->setFocus();
+        QTest::keyClick(w->dbgData, Qt::Key_B, Qt::ControlModifier);
+        QTest::keyClick(w->dbgData, Qt::Key_N, Qt::ControlModifier);
+        QVERIFY(fx.prompter.boxes.isEmpty());
+        QCOMPARE(fx.table(w)->state(), Dataset::Browse);
+        QCOMPARE(w->dsData->rowCount(), 0);
+    }
+
+    void repeatRecordOnTheLastRecordAppendsTheCopy()
+    {
+        TDbTableForm* w = fx.open("Ord");
+        fx.select(w, 4, "Item");
+        QTest::keyClick(w->dbgData, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(fx.table(w)->state(), Dataset::Insert);
+        QCOMPARE(w->dsData->rowCount(), 6);
+        QCOMPARE(w->dbgData->currentIndex().row(), 5);
+        QCOMPARE(fx.cell(w, 5, "Item"), QString("c"));
+        QCOMPARE(fx.cell(w, 5, "Qty"), QString("5"));
+        QCOMPARE(w->dsData->headerData(5, Qt::Vertical, Qt::DisplayRole).toString(), QString("*"));
+        // The user changes the key and the copy is posted on leaving it.
+        fx.table(w)->fieldByName("OrderNo")->setAsString("15");
+        fx.select(w, 0, "Item");
+        QCOMPARE(fx.read("SELECT Item || Qty FROM Ord WHERE OrderNo = 15"), QStringList{"c5"});
+
+        // In the middle, the copy shows right after the copied record.
+        fx.select(w, 1, "Item");
+        QTest::keyClick(w->dbgData, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(w->dbgData->currentIndex().row(), 2);
+        QCOMPARE(fx.cell(w, 2, "Item"), QString("a"));
+        QCOMPARE(fx.cell(w, 3, "OrderNo"), QString("12"));
+        QTest::keyClick(w->dbgData, Qt::Key_Escape);
+        QCOMPARE(w->dsData->rowCount(), 6);
+    }
+
+    void deleteAllAnsweredCancelDeletesNothing()
+    {
+        TDbTableForm* w = fx.open("Ord");
+        fx.select(w, 1, "Item");
+        fx.prompter.answers << Mb::IdCancel;
+        QTest::keyClick(w->dbgData, Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(fx.prompter.boxes.size(), 1);
+        QCOMPARE(fx.prompter.boxes[0].text, QString("               Delete ALL RECORDS?               "));
+        QCOMPARE(fx.prompter.boxes[0].caption, QString("Confirm"));
+        QCOMPARE(fx.prompter.boxes[0].flags, 305);
+        QCOMPARE(fx.read("SELECT COUNT(*) FROM Ord"), QStringList{"5"});
+
+        fx.prompter.answers << Mb::IdOk;
+        QTest::keyClick(w->dbgData, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(fx.prompter.boxes[1].text, QString("           Delete record?           "));
+        QCOMPARE(fx.prompter.boxes[1].flags, 33);
+        QCOMPARE(fx.read("SELECT OrderNo FROM Ord"), (QStringList{"10", "12", "13", "14"}));
+
+        fx.prompter.answers << Mb::IdOk;
+        QTest::keyClick(w->dbgData, Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(fx.read("SELECT COUNT(*) FROM Ord"), QStringList{"0"});
+        QCOMPARE(w->dsData->rowCount(), 0);
+    }
+
+    void deleteKeysOnAReadOnlyGridOrADerivedWindow()
+    {
+        TDbTableForm* w = fx.open("Ord");
+        w->dbgData->SetReadOnly(true);
+        fx.select(w, 0, "Item");
+        QTest::keyClick(w->dbgData, Qt::Key_Delete, Qt::ControlModifier);
+        QTest::keyClick(w->dbgData, Qt::Key_B, Qt::ControlModifier);
+        QTest::keyClick(w->dbgData, Qt::Key_N, Qt::ControlModifier);
+        QVERIFY(fx.prompter.boxes.isEmpty());
+        QCOMPARE(fx.read("SELECT COUNT(*) FROM Ord"), QStringList{"5"});
+
+        // A derived window leaves Ctrl+Del to the grid's own question.
+        QueryStandIn q(&fx.form->TargetDatabase);
+        q.qrData->setSql("SELECT * FROM Ord");
+        q.qrData->open();
+        q.dbgData->setCurrentIndex(q.dsData->index(0, 0));
+        QTest::keyClick(q.dbgData, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(fx.prompter.boxes.size(), 2); // the question, then the query's refusal
+        QCOMPARE(fx.prompter.boxes[0].text, QString("Delete record?"));
+        QCOMPARE(fx.prompter.boxes[1].caption, QString("Error"));
+    }
+
+    void ctrlCCopiesTheSelectedField()
+    {
+        TDbTableForm* w = fx.open("Cust");
+        fx.select(w, 0, "Amount");
+        QApplication::clipboard()->clear();
+        QTest::keyClick(w->dbgData, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QString("10.5")); // the field's text, not its display
+    }
+
+    // ----------------------------------------------------------- column sum
+
+    void columnSumOfATextColumn_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("sum");
+        QTest::newRow("OK") << int(Mb::IdOk) << "1.50";
+        QTest::newRow("Cancel") << int(Mb::IdCancel) << "<n.a.>";
+    }
+    void columnSumOfATextColumn()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, sum);
+        TDbTableForm* w = fx.open("S");
+        fx.select(w, 1, "V");
+        fx.prompter.answers << answer;
+        QTest::keyClick(w->dbgData, Qt::Key_U, Qt::ControlModifier);
+        QCOMPARE(fx.prompter.captions(), (QStringList{"Error", "Message"}));
+        QCOMPARE(fx.prompter.boxes[1].text, "Sum of \"V\":   " + sum + "\r\rRecords:   3\rBlank records:   1\r");
+        QCOMPARE(fx.prompter.boxes[1].flags, 64);
+        QCOMPARE(w->dbgData->currentIndex().row(), 1);
+    }
+
+    void commandsWithoutAnOpenTableDoNothing()
+    {
+        TDbTableForm* w = fx.open();
+        for (int code : {cmColumnSum, cmFilterByField, cmApplyFilter, cmClearFilter, cmBreakLink, cmExportText,
+                         cmExportTextData, cmExportSql})
+            QVERIFY(DeliverCommand(w, code));
+        QVERIFY(fx.prompter.boxes.isEmpty());
+        QVERIFY(!DeliverCommand(w, cmExecuteOne));
+        QVERIFY(!DeliverCommand(w, cmExecuteFrom));
+        QTest::keyClick(fx.form.get(), Qt::Key_F3);
+        QVERIFY(w->edFilter->lineEdit()->hasFocus());
+    }
+
+    // ---------------------------------------------------- editing, closing
+
+    void closingWithAPendingEditPostsIt()
+    {
+        TDbTableForm* w = fx.open("Cust");
+        fx.select(w, 1, "Name");
+        QTest::keyClick(w->dbgData, 'B'); // opens the cell editor
+        QVERIFY(w->dbgData->Editing());
+        QTest::keyClicks(QApplication::focusWidget(), "ravo");
+        const intptr_t self = reinterpret_cast<intptr_t>(w);
+        QVERIFY(qobject_cast<QMdiSubWindow*>(w->parentWidget())->close());
+        QCOMPARE(fx.read("SELECT Name FROM Cust WHERE Id = 2"), QStringList{"Bravo"});
+        QVERIFY(fx.form->commands.contains(cmChildClosed));
+        QCOMPARE(fx.form->arguments.at(fx.form->commands.indexOf(cmChildClosed)), self);
+        QVERIFY(fx.prompter.boxes.isEmpty());
+    }
+
+    void aRefusedPostKeepsTheWindowOpen()
+    {
+        TDbTableForm* w = fx.open("U");
+        fx.select(w, 0, "Name");
+        fx.table(w)->edit();
+        fx.table(w)->fieldByName("Name")->clear();
+        auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        QVERIFY(!sub->close());
+        QCOMPARE(fx.prompter.captions(), QStringList{"Error"});
+        QCOMPARE(fx.prompter.boxes[0].flags, 16);
+        QVERIFY(!fx.form->commands.contains(cmChildClosed));
+        QCOMPARE(fx.table(w)->state(), Dataset::Edit);
+
+        // Moving to another row is refused the same way.
+        fx.prompter.clear();
+        fx.select(w, 1, "Name");
+        QCOMPARE(fx.prompter.captions(), QStringList{"Error"});
+        QTRY_COMPARE(w->dbgData->currentIndex().row(), 0);
+        QCOMPARE(fx.table(w)->recNo(), 0);
+
+        fx.table(w)->cancel();
+        QVERIFY(sub->close());
+    }
+
+    void anUntouchedNewRowIsDroppedOnLeavingIt()
+    {
+        TDbTableForm* w = fx.open("Ord");
+        fx.select(w, 4, "Item");
+        QTest::keyClick(w->dbgData, Qt::Key_Down); // past the last row
+        QCOMPARE(fx.table(w)->state(), Dataset::Insert);
+        QCOMPARE(w->dsData->rowCount(), 6);
+        QTest::keyClick(w->dbgData, Qt::Key_Up);
+        QCOMPARE(fx.table(w)->state(), Dataset::Browse);
+        QCOMPARE(w->dsData->rowCount(), 5);
+        QCOMPARE(fx.read("SELECT COUNT(*) FROM Ord"), QStringList{"5"});
+    }
+
+    // ------------------------------------------------------------ drawing
+
+    void rowsTakeTheirColourFromTheirPlaceOnScreen()
+    {
+        TDbTableForm* w = fx.open("Ord");
+        fx.select(w, 4, "Qty"); // the current cell is painted as selected
+        w->dbgData->verticalScrollBar()->setValue(0);
+        const QImage image = w->dbgData->viewport()->grab().toImage();
+        const int x = w->dbgData->columnViewportPosition(fx.column(w, "Item")) + 2;
+        auto colourOfRow = [&](int row) {
+            return image.pixelColor(x, w->dbgData->rowViewportPosition(row) + 2);
+        };
+        QCOMPARE(colourOfRow(0), TGridRowColours::OddRowColour());
+        QCOMPARE(colourOfRow(1), TGridRowColours::EvenRowColour());
+        QCOMPARE(colourOfRow(2), TGridRowColours::OddRowColour());
+        QCOMPARE(TGridRowColours::OddRowColour(), QColor(0xFF, 0xFF, 0xEF));
+        QCOMPARE(TGridRowColours::EvenRowColour(), QColor(0x00, 0xFF, 0xFF));
+    }
+
+    // --------------------------------------------------------- large table
+
+    // A table is read only as far as the user looks: opening and jumping
+    // to the end hold a bounded part of it.
+    void aLargeTableIsReadOnlyWhereTheUserLooks()
+    {
+        execSqlite(fx.file, {"CREATE TABLE Big (Id INTEGER PRIMARY KEY, Name VARCHAR(20))",
+                             "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < 200000) "
+                             "INSERT INTO Big SELECT i, 'row ' || i FROM s"});
+        TDbTableForm* w = fx.open();
+        w->FillTableNames();
+        fx.choose(w, "Big");
+        QCOMPARE(w->dsData->rowCount(), 200000);
+        QVERIFY(fx.table(w)->cachedRows() <= 512);
+        w->dbgData->setFocus();
+        QTest::keyClick(w->dbgData, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(w->dbgData->currentIndex().row(), 199999);
+        QCOMPARE(fx.table(w)->fieldByName("Id")->asInteger(), 200000);
+        QCOMPARE(fx.cell(w, 199999, "Name"), QString("row 200000"));
+        QVERIFY(fx.table(w)->cachedRows() <= 1024);
+    }
+
+    // ----------------------------------------------------- export hooks
+
+    void exportsSeeTheGridColumnsInGridOrder()
+    {
+        TDbTableForm* w = fx.open("Cust");
+        w->dbgData->horizontalHeader()->moveSection(fx.column(w, "City"), 0);
+        w->dbgData->setColumnHidden(fx.column(w, "Note"), true);
+        const QList<TGridColumn> columns = w->GridColumns();
+        QStringList names;
+        for (const TGridColumn& c : columns)
+            names << c.fieldName + (c.visible ? "" : "-");
+        QCOMPARE(names, (QStringList{"City", "Id", "Name", "Amount", "Note-"}));
+        QCOMPARE(columns[0].fieldIndex, 2);
+        QCOMPARE(columns[0].width, w->dbgData->columnWidth(2));
+        QCOMPARE(columns[0].title, QString("City"));
+        QCOMPARE(w->ExportTitle(), QString("T Table: Cust"));
+        QCOMPARE(w->ExportTableName(), QString("Cust"));
+        w->edFilter->setEditText("Id > 1");
+        QCOMPARE(w->ExportHeaderLines(), QStringList{"Id > 1"});
+
+        QueryStandIn q(&fx.form->TargetDatabase);
+        q.qrData->setSql("SELECT Id FROM Cust");
+        QCOMPARE(q.ExportTitle(), QString("Export"));
+        QCOMPARE(q.ExportHeaderLines(), QStringList{"SELECT Id FROM Cust"});
+        QCOMPARE(q.ExportTableName(), QString());
+    }
+};
+
+QTEST_MAIN(TableWindowTest)
+#include "tst_tablewindow.moc"
