@@ -58,12 +58,11 @@ private slots:
         QCOMPARE(IsSelectStatement(firstLine), select);
     }
 
-    void linesAndHistoryText()
+    void historyTextAndCaption()
     {
-        QCOMPARE(QueryLines("a\r\nb\nc\rd"), QStringList({"a", "b", "c", "d"}));
-        QCOMPARE(QueryLines("a\r\n"), QStringList({"a"}));
-        QCOMPARE(QueryLines("a\r\n\r\n"), QStringList({"a", ""}));
-        QCOMPARE(HistoryText("select 1\nfrom t\n\nwhere x"), QStringLiteral("select 1\r\nfrom t\r\n\r\nwhere x"));
+        QCOMPARE(HistoryText("select 1\nfrom t\r\rwhere x\r\n"),
+                 QStringLiteral("select 1\r\nfrom t\r\n\r\nwhere x\r\n"));
+        QCOMPARE(HistoryText("a\r\nb"), QStringLiteral("a\r\nb"));
         QCOMPARE(QueryCaption("DEMO", "select * from t"), QStringLiteral("DEMO Query:  select * from t"));
     }
 

@@ -1,7 +1,5 @@
 #include "QueryText.h"
 
-#include "text/CodePage.h"
-
 bool IsTrimChar(QChar c) { return c.unicode() <= 0x20; }
 
 bool IsBlankLine(const QString& line)
@@ -25,9 +23,22 @@ int LeadingBlankLength(const QString& text)
 
 QString CleanUpQueryText(const QString& text) { return text.mid(LeadingBlankLength(text)); }
 
-QStringList QueryLines(const QString& text) { return CodePage::splitLines(text); }
-
-QString HistoryText(const QString& text) { return QueryLines(text).join(QStringLiteral("\r\n")); }
+QString HistoryText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' || c == u'\n') {
+            out += QStringLiteral("\r\n");
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
 bool IsSelectStatement(const QString& firstLine)
 {

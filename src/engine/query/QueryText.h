@@ -18,10 +18,8 @@ bool IsBlankLine(const QString& line);
 int LeadingBlankLength(const QString& text);
 QString CleanUpQueryText(const QString& text);
 
-// The text's lines; a line ends at CR, LF or CR LF, and a line end at the
-// very end opens no further line.
-QStringList QueryLines(const QString& text);
-// The text as the query history keeps it: its lines joined by CR LF.
+// The text as the query history keeps it: the editor's lines joined by
+// CR LF, whichever line ends (CR, LF or CR LF) the text had.
 QString HistoryText(const QString& text);
 
 // Whether the statement is opened as a result set: its first line begins
