@@ -121,6 +121,8 @@ TEdFindDlg* TEdFindDlg::Instance()
     return theFindDlg;
 }
 
+TEdFindDlg* TEdFindDlg::Existing() { return theFindDlg; }
+
 quint16 TEdFindDlg::Options() const
 {
     quint16 o = 0;

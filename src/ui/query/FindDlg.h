@@ -22,6 +22,8 @@ public:
 
     // The program's dialog; made on first use where start-up made none.
     static TEdFindDlg* Instance();
+    // The program's dialog if there is one, without making it.
+    static TEdFindDlg* Existing();
 
     // Shows the dialog for a window's editor and history.
     void ShowDialog(const QString& initialText, quint16 options, SearchTarget* editor,
