@@ -9,7 +9,7 @@ packages=(
   libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
   libsqlite3-dev unixodbc-dev unixodbc odbcinst
   sqlite3 postgresql postgresql-client
-  xvfb xauth
+  xvfb xauth fonts-dejavu-core
 )
 
 missing=()

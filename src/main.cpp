@@ -1,5 +1,6 @@
 #include "app/ProgramIcon.h"
 #include "app/QuarloUnit.h"
+#include "lang/LangUnit.h"
 #include "query/FindDlg.h"
 #include "session/Paths.h"
 #include "session/ProgressUnit.h"
@@ -28,6 +29,11 @@ int main(int argc, char* argv[])
     State().LastFolder = Paths::programFolder();
     QApplication::setApplicationName(QStringLiteral("Quarlo"));
     QApplication::setWindowIcon(ProgramIcon());
+
+    // The language comes before any window; Ctrl and Shift held at this
+    // moment keep the windows' own texts for the translation editor.
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    StartLanguage(LanguageName(), held.testFlag(Qt::ControlModifier) && held.testFlag(Qt::ShiftModifier));
 
     WidgetPrompter prompter;
     InstallPrompter(&prompter);

@@ -9,6 +9,16 @@ const QList<CommandDef>& commandTable()
          "execute-for-value: prints the value (NULL: an empty line)", runSql},
         {"run-script", {"ALIAS", "FILE..."}, {}, {},
          "runs the script files in order; exit 1 when any file failed", runRunScript},
+        {"export-text", {"ALIAS"}, {"--no-header", "--no-names", "--fixed"},
+         {"--table T", "--query SQL", "--out FILE", "--delimiter tab|none|C", "--cyrillic windows|dos|russian",
+          "--quote Q", "--title T"},
+         "writes a table (--table) or a query's rows (--query) to a text file (--out); "
+         "an existing file is overwritten",
+         runExportText},
+        {"export-sql", {"ALIAS"}, {}, {"--table T", "--query SQL", "--out FILE", "--into NAME"},
+         "writes a table (--table) or a query's rows (--query) as an INSERT script (--out); "
+         "an existing file is overwritten",
+         runExportSql},
     };
     return commands;
 }

@@ -12,3 +12,5 @@ int runAliases(CliContext& context, const CommandArgs& args);
 int runTables(CliContext& context, const CommandArgs& args);
 int runSql(CliContext& context, const CommandArgs& args);
 int runRunScript(CliContext& context, const CommandArgs& args);
+int runExportText(CliContext& context, const CommandArgs& args);
+int runExportSql(CliContext& context, const CommandArgs& args);

@@ -1,3 +1,4 @@
+#include "CliRunner.h"
 #include "TestEnv.h"
 
 #include <QtTest>
@@ -15,55 +16,17 @@
 class TestCli : public QObject {
     Q_OBJECT
 private:
-    struct Result {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
+    using Result = CliResult;
 
     std::unique_ptr<TestEnv> env;
     QString shopFile;
 
-    static QString program() { return QStringLiteral(QUARLO_BIN_DIR "/quarlo-cli"); }
+    static QString program() { return CliProgram(); }
 
-    // The child's environment: no password from the caller's environment and
-    // no ODBC data sources of the machine, so alias lists are the test's own.
-    QProcessEnvironment childEnvironment(const QHash<QString, QString>& extra) const
-    {
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.remove("QUARLO_PASSWORD");
-        e.insert("ODBCSYSINI", env->config());
-        e.insert("ODBCINI", env->config() + "odbc.ini");
-        for (auto it = extra.begin(); it != extra.end(); ++it)
-            e.insert(it.key(), it.value());
-        return e;
-    }
-
-    // Runs quarlo-cli with standard input closed: nothing can be typed.
     Result run(const QStringList& args, const QHash<QString, QString>& extraEnv = {},
                const QString& workingFolder = {})
     {
-        QProcess p;
-        p.setProcessEnvironment(childEnvironment(extraEnv));
-        if (!workingFolder.isEmpty())
-            p.setWorkingDirectory(workingFolder);
-        p.start(program(), args);
-        Result r;
-        if (!p.waitForStarted(10000)) {
-            r.err = "cannot start " + program() + ": " + p.errorString();
-            return r;
-        }
-        p.closeWriteChannel();
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            r.err = "quarlo-cli did not finish (waiting for input?)";
-            return r;
-        }
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return RunCli(*env, args, extraEnv, workingFolder);
     }
 
     // The SQLite fixture SHOP: customers with a NULL and Cyrillic text, an
@@ -519,7 +482,7 @@ private slots:
         QUARLO_REQUIRE_POSTGRES(*env, "PG");
         addPostgresAliasWithoutPassword("PGASK");
         QProcess p;
-        p.setProcessEnvironment(childEnvironment({}));
+        p.setProcessEnvironment(CliEnvironment(*env));
         const QString command = "'" + program() + "' --user postgres sql PGASK 'SELECT 41 + 1'";
         p.start(script, {"-q", "-e", "-c", command, "/dev/null"});
         QVERIFY(p.waitForStarted(10000));

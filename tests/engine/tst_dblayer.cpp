@@ -17,36 +17,6 @@ private:
     std::unique_ptr<TestEnv> env;
     ScriptedPrompter prompter;
 
-    void addDriverRows()
-    {
-        QTest::addColumn<QString>("driver");
-        QTest::newRow("sqlite") << "sqlite";
-        QTest::newRow("postgres") << "postgres";
-    }
-
-    // Connects alias T (and, for a second view of the data, alias T2 on the
-    // same database) with a fresh table Cust.
-    std::unique_ptr<Connection> connectT(const QString& driver, const QString& name = "T")
-    {
-        if (driver == "postgres") {
-            if (env->addPostgresAlias(name).isEmpty())
-                return nullptr;
-        } else {
-            const QString file = env->root() + "t.db";
-            if (!QFile::exists(file)) {
-                QFile f(file);
-                f.open(QIODevice::WriteOnly);
-            }
-            env->addSqliteAlias(name, file);
-        }
-        auto c = std::make_unique<Connection>();
-        c->setDatabaseName(name);
-        c->setAliasName(name);
-        c->setIsolation(Connection::DirtyRead);
-        c->open();
-        return c;
-    }
-
     void createCust(Connection& c)
     {
         c.execute("DROP TABLE IF EXISTS CustLine");
@@ -66,14 +36,6 @@ private:
     {
         QSqlQuery q = c.openQuery(sql);
         return q.next() ? q.value(0).toInt() : -1;
-    }
-
-#define CONNECT_OR_SKIP(var, driver, name)                                           \
-    auto var = connectT(driver, name);                                               \
-    if (!var) {                                                                      \
-        if (!qEnvironmentVariableIsEmpty("QUARLO_REQUIRE_PG"))                       \
-            QFAIL("QUARLO_REQUIRE_PG is set but no PostgreSQL test server is named"); \
-        QSKIP("no PostgreSQL test server (QUARLO_TEST_PG)");                         \
     }
 
 private slots:
@@ -143,9 +105,9 @@ private slots:
     void chainedTransactions()
     {
         QFETCH(QString, driver);
-        CONNECT_OR_SKIP(c, driver, "T");
+        QUARLO_CONNECT_OR_SKIP(c, *env, driver, "T");
         createCust(*c);
-        CONNECT_OR_SKIP(other, driver, "T2");
+        QUARLO_CONNECT_OR_SKIP(other, *env, driver, "T2");
         QVERIFY(!c->hasPendingChanges());
 
         c->execute("INSERT INTO Cust (Id, Name) VALUES (10, 'Ten')");
@@ -177,7 +139,7 @@ private slots:
     void failingStatementKeepsPendingWork()
     {
         QFETCH(QString, driver);
-        CONNECT_OR_SKIP(c, driver, "T");
+        QUARLO_CONNECT_OR_SKIP(c, *env, driver, "T");
         createCust(*c);
         c->execute("INSERT INTO Cust (Id, Name) VALUES (20, 'before')");
         try {
@@ -196,7 +158,7 @@ private slots:
     void batches()
     {
         QFETCH(QString, driver);
-        CONNECT_OR_SKIP(c, driver, "T");
+        QUARLO_CONNECT_OR_SKIP(c, *env, driver, "T");
         createCust(*c);
         c->execute("INSERT INTO Cust (Id, Name) VALUES (30, 'a;b'); -- comment; with semicolons\n"
                    "INSERT INTO Cust (Id, Name) VALUES (31, 'x');");
@@ -210,13 +172,29 @@ private slots:
                                                      "INSERT INTO Cust (Id) VALUES (33)"));
         QCOMPARE(countIn(*c, "SELECT COUNT(*) FROM Cust WHERE Id IN (32, 33)"), 1);
         c->execute("   ");
+        if (driver == "sqlite") {
+            // A trigger body keeps its inner semicolons.
+            c->execute("CREATE TRIGGER CustLog AFTER INSERT ON Cust BEGIN "
+                       "UPDATE Cust SET City = 'new' WHERE Id = NEW.Id; UPDATE Cust SET Name = Name || '!' WHERE Id = NEW.Id; END; "
+                       "INSERT INTO Cust (Id, Name) VALUES (40, 'trig')");
+            QSqlQuery t = c->openQuery("SELECT City || Name FROM Cust WHERE Id = 40");
+            QVERIFY(t.next());
+            QCOMPARE(t.value(0).toString(), QString("newtrig!"));
+        } else {
+            // Dollar quotes keep a function body whole.
+            c->execute("CREATE OR REPLACE FUNCTION cust_two() RETURNS integer LANGUAGE plpgsql AS $f$ BEGIN RETURN 2; END; $f$; "
+                       "INSERT INTO Cust (Id, Name) VALUES (41, 'fn')");
+            QSqlQuery t = c->openQuery("SELECT cust_two()");
+            QVERIFY(t.next());
+            QCOMPARE(t.value(0).toInt(), 2);
+        }
     }
 
     void queryReading_data() { addDriverRows(); }
     void queryReading()
     {
         QFETCH(QString, driver);
-        CONNECT_OR_SKIP(c, driver, "T");
+        QUARLO_CONNECT_OR_SKIP(c, *env, driver, "T");
         createCust(*c);
         Query q;
         q.setDatabaseName("T");
@@ -267,7 +245,7 @@ private slots:
     void tableEditing()
     {
         QFETCH(QString, driver);
-        CONNECT_OR_SKIP(c, driver, "T");
+        QUARLO_CONNECT_OR_SKIP(c, *env, driver, "T");
         createCust(*c);
         Table t;
         t.setDatabaseName("T");
@@ -326,7 +304,7 @@ private slots:
     void tableFilterOrderAndMaster()
     {
         QFETCH(QString, driver);
-        CONNECT_OR_SKIP(c, driver, "T");
+        QUARLO_CONNECT_OR_SKIP(c, *env, driver, "T");
         createCust(*c);
         Table t;
         t.setDatabaseName("T");
@@ -369,7 +347,7 @@ private slots:
 
     void largeTableOpensLazily()
     {
-        CONNECT_OR_SKIP(c, "sqlite", "T");
+        QUARLO_CONNECT_OR_SKIP(c, *env, "sqlite", "T");
         c->execute("DROP TABLE IF EXISTS Big");
         c->execute("CREATE TABLE Big (Id INTEGER PRIMARY KEY, Txt VARCHAR(20))");
         c->execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
@@ -394,7 +372,7 @@ private slots:
 
     void closingConnectionClosesDatasets()
     {
-        CONNECT_OR_SKIP(c, "sqlite", "T");
+        QUARLO_CONNECT_OR_SKIP(c, *env, "sqlite", "T");
         createCust(*c);
         Table t;
         t.setDatabaseName("T");

@@ -20,19 +20,9 @@ class TestScriptRunner : public QObject {
 
     bool connectTo(const QString& driver)
     {
-        if (driver == "postgres") {
-            if (env->addPostgresAlias("S").isEmpty())
-                return false;
-        } else {
-            const QString file = env->root() + "s.db";
-            QFile f(file);
-            f.open(QIODevice::WriteOnly);
-            f.close();
-            env->addSqliteAlias("S", file);
-        }
-        db = std::make_unique<Connection>();
-        db->setDatabaseName("S");
-        db->open();
+        db = env->connectAlias(driver, "S");
+        if (!db)
+            return false;
         db->execute("DROP TABLE IF EXISTS S");
         db->execute("CREATE TABLE S (N INTEGER, T VARCHAR(20))");
         db->execute("COMMIT");

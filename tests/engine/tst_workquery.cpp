@@ -18,41 +18,6 @@ private:
     std::unique_ptr<TestEnv> env;
     ScriptedPrompter prompter;
 
-    std::unique_ptr<Connection> connectAlias(const QString& driver, const QString& alias = "W")
-    {
-        if (driver == "postgres") {
-            if (env->addPostgresAlias(alias).isEmpty())
-                return nullptr;
-        } else {
-            const QString file = env->root() + "w.db";
-            if (!QFile::exists(file)) {
-                QFile f(file);
-                f.open(QIODevice::WriteOnly);
-            }
-            env->addSqliteAlias(alias, file);
-        }
-        auto c = std::make_unique<Connection>();
-        c->setDatabaseName(alias);
-        c->setAliasName(alias);
-        c->open();
-        return c;
-    }
-
-#define CONNECT_OR_SKIP(var, driver, alias)                                          \
-    auto var = connectAlias(driver, alias);                                               \
-    if (!var) {                                                                      \
-        if (!qEnvironmentVariableIsEmpty("QUARLO_REQUIRE_PG"))                       \
-            QFAIL("QUARLO_REQUIRE_PG is set but no PostgreSQL test server is named"); \
-        QSKIP("no PostgreSQL test server (QUARLO_TEST_PG)");                         \
-    }
-
-    void addDrivers()
-    {
-        QTest::addColumn<QString>("driver");
-        QTest::newRow("sqlite") << "sqlite";
-        QTest::newRow("postgres") << "postgres";
-    }
-
     void makeTable(Connection& c)
     {
         c.execute("DROP TABLE IF EXISTS WQ");
@@ -71,11 +36,11 @@ private slots:
     }
     void cleanup() { env.reset(); }
 
-    void executeForValue_data() { addDrivers(); }
+    void executeForValue_data() { addDriverRows(); }
     void executeForValue()
     {
         QFETCH(QString, driver);
-        CONNECT_OR_SKIP(c, driver, "W");
+        QUARLO_CONNECT_OR_SKIP(c, *env, driver, "W");
         makeTable(*c);
         ConnectionSetup(*c);
         prompter.clear();
@@ -100,7 +65,7 @@ private slots:
 
     void callOpensOnlyWithLeadingBlank()
     {
-        CONNECT_OR_SKIP(c, "postgres", "W");
+        QUARLO_CONNECT_OR_SKIP(c, *env, "postgres", "W");
         c->execute("CREATE OR REPLACE PROCEDURE wq_answer(INOUT x integer) LANGUAGE plpgsql AS $$ BEGIN x := 42; END $$");
         ConnectionSetup(*c);
         QCOMPARE(ExecuteForValue(" CALL wq_answer(NULL)").toInt(), 42);
@@ -108,11 +73,11 @@ private slots:
         QCOMPARE(State().LastSqlFailed, 0);
     }
 
-    void failures_data() { addDrivers(); }
+    void failures_data() { addDriverRows(); }
     void failures()
     {
         QFETCH(QString, driver);
-        CONNECT_OR_SKIP(c, driver, "W");
+        QUARLO_CONNECT_OR_SKIP(c, *env, driver, "W");
         ConnectionSetup(*c);
         prompter.clear();
 
@@ -145,13 +110,13 @@ private slots:
         QCOMPARE(prompter.boxes.first().caption, QString("SQL Exception"));
     }
 
-    void nestedWorkCommitsOnce_data() { addDrivers(); }
+    void nestedWorkCommitsOnce_data() { addDriverRows(); }
     void nestedWorkCommitsOnce()
     {
         QFETCH(QString, driver);
-        CONNECT_OR_SKIP(c, driver, "W");
+        QUARLO_CONNECT_OR_SKIP(c, *env, driver, "W");
         makeTable(*c);
-        CONNECT_OR_SKIP(reader, driver, "W2");
+        QUARLO_CONNECT_OR_SKIP(reader, *env, driver, "W2");
         ConnectionSetup(*c);
         prompter.clear();
         auto seen = [&] {
@@ -182,10 +147,10 @@ private slots:
 
     void sendCommitAndLogFile()
     {
-        CONNECT_OR_SKIP(c, "sqlite", "W");
+        QUARLO_CONNECT_OR_SKIP(c, *env, "sqlite", "W");
         c->execute("CREATE TABLE LogFile (UserN INTEGER, Tip INTEGER, LogText VARCHAR(255))");
         makeTable(*c);
-        CONNECT_OR_SKIP(reader, "sqlite", "W2");
+        QUARLO_CONNECT_OR_SKIP(reader, *env, "sqlite", "W2");
         ConnectionSetup(*c);
         WriteLogFile(0, "it's done");
         WriteLogFile(2, "not written");
@@ -219,7 +184,7 @@ private slots:
     {
         QFETCH(QString, alias);
         QFETCH(QString, scriptFile);
-        CONNECT_OR_SKIP(c, "sqlite", alias);
+        QUARLO_CONNECT_OR_SKIP(c, *env, "sqlite", alias);
         c->execute("CREATE TABLE Init (N INTEGER)");
         QFile f(env->home() + scriptFile);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -255,7 +220,7 @@ private slots:
         const QString home = quoted.path() + "/O'Brien";
         QDir().mkpath(home);
         qputenv("QUARLO_HOME", home.toLocal8Bit());
-        CONNECT_OR_SKIP(c, "sqlite", "W");
+        QUARLO_CONNECT_OR_SKIP(c, *env, "sqlite", "W");
         QStringList sent;
         connect(c.get(), &Connection::statementRun, this, [&](const QString& s, bool) { sent << s; });
         ConnectionSetup(*c);

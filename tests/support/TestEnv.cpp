@@ -1,11 +1,13 @@
 #include "TestEnv.h"
 
+#include "db/Connection.h"
 #include "db/DbSession.h"
 #include "session/SessionState.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
+#include <QtTest>
 
 TestEnv::TestEnv()
 {
@@ -75,4 +77,32 @@ QString TestEnv::addPostgresAlias(const QString& alias) const
     DbSession::instance().close();
     DbSession::instance().open();
     return server;
+}
+
+std::unique_ptr<Connection> TestEnv::connectAlias(const QString& driver, const QString& alias) const
+{
+    if (driver == QLatin1String("postgres")) {
+        if (addPostgresAlias(alias).isEmpty())
+            return nullptr;
+    } else {
+        const QString file = root() + "shared.db";
+        if (!QFile::exists(file)) {
+            QFile f(file);
+            f.open(QIODevice::WriteOnly);
+        }
+        addSqliteAlias(alias, file);
+    }
+    auto c = std::make_unique<Connection>();
+    c->setDatabaseName(alias);
+    c->setAliasName(alias);
+    c->setIsolation(Connection::DirtyRead); // as the main window connects
+    c->open();
+    return c;
+}
+
+void addDriverRows()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::newRow("sqlite") << "sqlite";
+    QTest::newRow("postgres") << "postgres";
 }

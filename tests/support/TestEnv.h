@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 #include <QTemporaryDir>
+#include <memory>
+
+class Connection;
 
 // Points the program folder, the drive root and the configuration folder at
 // fresh temporary folders, so tests never touch the user's files. Also
@@ -19,10 +22,27 @@ public:
     // The PostgreSQL test server, from QUARLO_TEST_PG ("host:port"); empty
     // when none runs. Adds the alias when there is one.
     QString addPostgresAlias(const QString& alias) const;
+    // Defines the alias on the shared test database of the driver ("sqlite":
+    // one SQLite file of this environment; "postgres": the test server) and
+    // returns a connection on it; nullptr when there is no PostgreSQL server.
+    std::unique_ptr<Connection> connectAlias(const QString& driver, const QString& alias) const;
 
 private:
     QTemporaryDir dir_;
 };
+
+// The driver column of a test that runs on SQLite and on PostgreSQL.
+void addDriverRows();
+
+// Connects var to the alias on the driver's test database, or skips (fails
+// under QUARLO_REQUIRE_PG) when the driver is PostgreSQL and no server runs.
+#define QUARLO_CONNECT_OR_SKIP(var, env, driver, alias)                                \
+    auto var = (env).connectAlias(driver, alias);                                    \
+    if (!var) {                                                                      \
+        if (!qEnvironmentVariableIsEmpty("QUARLO_REQUIRE_PG"))                       \
+            QFAIL("QUARLO_REQUIRE_PG is set but no PostgreSQL test server is named"); \
+        QSKIP("no PostgreSQL test server (QUARLO_TEST_PG)");                         \
+    }
 
 // Skips the current test when no PostgreSQL test server was started, unless
 // QUARLO_REQUIRE_PG is set, in which case it fails instead.

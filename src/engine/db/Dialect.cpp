@@ -86,8 +86,12 @@ bool isBlankSql(const QString& s)
     return true;
 }
 
-QStringList splitOnSemicolons(const QString& sql, bool dollar)
+// Splits at each ";" outside quotes and comments where `complete` accepts
+// the text so far as a whole statement.
+template <typename Complete>
+QStringList splitStatements(const QString& sql, bool dollar, Complete complete)
 {
+    // Most texts hold one statement: no ";" means nothing to split.
     if (!sql.contains(QLatin1Char(';')))
         return isBlankSql(sql) ? QStringList() : QStringList{sql};
     QStringList out;
@@ -99,7 +103,7 @@ QStringList splitOnSemicolons(const QString& sql, bool dollar)
             i = j;
             continue;
         }
-        if (sql.at(i) == ';') {
+        if (sql.at(i) == ';' && complete(QStringView(sql).mid(start, i - start + 1))) {
             const QString piece = sql.mid(start, i - start);
             if (!isBlankSql(piece))
                 out << piece;
@@ -113,6 +117,11 @@ QStringList splitOnSemicolons(const QString& sql, bool dollar)
     return out;
 }
 
+QStringList splitOnSemicolons(const QString& sql, bool dollar)
+{
+    return splitStatements(sql, dollar, [](QStringView) { return true; });
+}
+
 class SqliteDialect final : public Dialect {
 public:
     DriverKind kind() const override { return DriverKind::SQLite; }
@@ -123,32 +132,9 @@ public:
     // trigger bodies (BEGIN ... END;) in one piece.
     QStringList splitBatch(const QString& sql) const override
     {
-        // Most texts hold one statement: no ";" means nothing to split.
-        if (!sql.contains(QLatin1Char(';')))
-            return isBlankSql(sql) ? QStringList() : QStringList{sql};
-        QStringList out;
-        qsizetype start = 0, i = 0;
-        const qsizetype n = sql.size();
-        while (i < n) {
-            const qsizetype j = skipQuotedOrComment(sql, i, false);
-            if (j != i) {
-                i = j;
-                continue;
-            }
-            if (sql.at(i) == ';') {
-                const QString piece = sql.mid(start, i - start + 1);
-                if (sqlite3_complete(piece.toUtf8().constData())) {
-                    if (!isBlankSql(piece))
-                        out << piece.chopped(1);
-                    start = i + 1;
-                }
-            }
-            ++i;
-        }
-        const QString tail = sql.mid(start);
-        if (!isBlankSql(tail))
-            out << tail;
-        return out;
+        return splitStatements(sql, false, [](QStringView piece) {
+            return sqlite3_complete(piece.toUtf8().constData()) != 0;
+        });
     }
 
     QStringList tableNames(QSqlDatabase& db, bool system) const override

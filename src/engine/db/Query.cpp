@@ -94,7 +94,7 @@ void Query::doOpen()
         cursor_ = QSqlQuery();
         throw DbError(QStringLiteral("The statement produced no result set."));
     }
-    buildFields(cursor_.record());
+    buildFields(cursor_.record(), declared_);
     fetched_ = 0;
     const bool has = fetch();
     setPosition(has ? 0 : -1, !has, !has);

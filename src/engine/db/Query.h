@@ -27,6 +27,11 @@ public:
     void unprepare() { prepared_ = false; }
     bool prepared() const { return prepared_; }
 
+    // The declared column types of a table the query reads whole, for the
+    // drivers that do not report them in a result (SQLite): its fields then
+    // get the kinds a table of those columns has. Kept until changed.
+    void setDeclaredTypes(const QStringList& types) { declared_ = types; }
+
     // Runs the text without a result set.
     void execSQL();
 
@@ -59,6 +64,7 @@ private:
     QVariantList params_;
     QString filter_;
     bool filtered_ = false;
+    QStringList declared_;
     bool prepared_ = false;
     QSqlQuery cursor_;
     int fetched_ = 0;

@@ -65,6 +65,16 @@ QString builtInMessage(int n)
     case 2: return QStringLiteral("Error");
     case 3: return QStringLiteral("System Message");
     case 4: return QStringLiteral("Confirm");
+    // The exports (as the English language file words them): the out
+    // message until an export completes, the save dialog's title, the
+    // overwrite question after the quoted file name and the two halves of
+    // the report of a file that cannot be created.
+    case 11: return QStringLiteral("The data were not exported.");
+    case 12: return QStringLiteral("Export to Text File");
+    case 13: return QStringLiteral("already exists. Replace it?");
+    case 14: return QStringLiteral("Cannot create the file");
+    case 15: return QStringLiteral("Check that the file is not open in another program and that the folder can be "
+                                   "written to. ");
     // The column sum's result: the sum, the record count, the blank records.
     case 16: return QStringLiteral("Sum of");
     case 17: return QStringLiteral("Records:");

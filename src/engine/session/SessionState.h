@@ -1,4 +1,6 @@
 #pragma once
+#include "export/ExportTxtOpts.h"
+
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -6,6 +8,7 @@
 #include <memory>
 
 class Connection;
+struct LangData;
 class Prompter;
 class ProgressSink;
 class TZelWorkQuery;
@@ -48,8 +51,14 @@ struct SessionState {
     // Session log path; the main window points it at the mapped "C:\Quarlo.log".
     QString LogFileName;
 
+    // Text export settings (the export setup dialog edits them).
+    TExportTxtOpts ExportTxtOpts;
+
     // Message table of the language file (positions 0..68).
     QStringList Messages;
+    // The language file, its global font settings and the captured window
+    // texts (lang/LangUnit.h); made by the language start-up.
+    std::shared_ptr<LangData> Lang;
 
     Prompter* prompter = nullptr;
     ProgressSink* progress = nullptr;

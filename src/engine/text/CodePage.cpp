@@ -16,6 +16,56 @@ QTextCodec* cp1251()
 }
 }
 
+namespace {
+// Unicode -> Windows-1251 for the 128 upper bytes, built once from the codec;
+// 0 marks a character the code page does not have.
+struct Cp1251Table {
+    unsigned char byteOf[0x10000] = {};
+    Cp1251Table()
+    {
+        for (int b = 0x80; b < 0x100; ++b) {
+            const QString s = fromCp1251(QByteArray(1, char(b)));
+            if (s.size() == 1 && s.at(0) != QChar::ReplacementCharacter)
+                byteOf[s.at(0).unicode()] = static_cast<unsigned char>(b);
+        }
+    }
+};
+
+const Cp1251Table& cp1251Table()
+{
+    static const Cp1251Table table;
+    return table;
+}
+}
+
+void appendCp1251(QByteArray& out, QStringView text, qint64& replaced)
+{
+    const Cp1251Table& table = cp1251Table();
+    const qsizetype n = text.size();
+    const qsizetype start = out.size();
+    out.resize(start + n);
+    char* dst = out.data() + start;
+    qsizetype written = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            dst[written++] = char(c);
+            continue;
+        }
+        const unsigned char b = table.byteOf[c];
+        if (b != 0) {
+            dst[written++] = char(b);
+            continue;
+        }
+        // A surrogate pair is one character: one "?" for both halves.
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode()))
+            ++i;
+        dst[written++] = '?';
+        ++replaced;
+    }
+    out.resize(start + written);
+}
+
 QByteArray toCp1251(const QString& text)
 {
     return cp1251() ? cp1251()->fromUnicode(text) : text.toLatin1();

@@ -8,6 +8,11 @@
 // editors read right too.
 namespace CodePage {
 QByteArray toCp1251(const QString& text);
+// Appends the Windows-1251 bytes of the text to out. A character the code
+// page cannot hold is written as "?" and counted in replaced (a character
+// outside the Basic Multilingual Plane counts once), so a caller can say
+// how much of its text did not survive.
+void appendCp1251(QByteArray& out, QStringView text, qint64& replaced);
 QString fromCp1251(const QByteArray& bytes);
 // Decodes file bytes by the rule above.
 QString decodeFileText(const QByteArray& bytes);

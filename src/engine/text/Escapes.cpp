@@ -47,4 +47,26 @@ QString encode(const QString& text)
     return out;
 }
 
+void appendEncoded(QString& out, QStringView text)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\t' || c == u'\r' || c == u'\n' || c == u'\\')
+            break;
+        ++i;
+    }
+    out.append(text.left(i));
+    for (; i < n; ++i) {
+        switch (text[i].unicode()) {
+        case u'\t': out += QLatin1String("\\-"); break;
+        case u'\r': out += QLatin1String("\\."); break;
+        case u'\n': out += QLatin1String("\\_"); break;
+        case u'\\': out += QLatin1String("\\\\"); break;
+        default: out += text[i];
+        }
+    }
+}
+
 }

@@ -11,4 +11,8 @@ QString decode(const QString& text);
 // Writes tab, carriage return, line feed and backslash as their escapes, so
 // the result holds none of them and decodes back to the text.
 QString encode(const QString& text);
+// Appends the encoded text to out; a text without any of the four
+// characters is appended as it is, without a temporary copy (the exports
+// call this for every value they write).
+void appendEncoded(QString& out, QStringView text);
 }

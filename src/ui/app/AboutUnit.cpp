@@ -1,6 +1,7 @@
 #include "AboutUnit.h"
 
 #include "ProgramIcon.h"
+#include "lang/TranslateUnit.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -55,6 +56,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     layout->addWidget(OKButton, 0, Qt::AlignHCenter);
 
     setFixedSize(300, 170);
+    PrepareWindow(this);
 }
 
 void TAboutBox::showEvent(QShowEvent* event)

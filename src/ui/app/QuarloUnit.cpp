@@ -5,12 +5,15 @@
 #include "PendingChanges.h"
 #include "ProgramIcon.h"
 #include "SelectDbUnit.h"
+#include "export/ExportSetupUnit.h"
 #include "scripts/RunScripFilesUnit.h"
 #include "scripts/ScriptListUnit.h"
 #include "query/SqlQueryUnit.h"
 #include "table/DbTableUnit.h"
 
 #include "db/DbError.h"
+#include "lang/TransformMenu.h"
+#include "lang/TranslateUnit.h"
 #include "scripts/ScriptLog.h"
 #include "session/ConnectionSetup.h"
 #include "session/Paths.h"
@@ -63,6 +66,7 @@ TQuarloForm::TQuarloForm(QWidget* parent) : QMainWindow(parent)
 
     createMenus();
     createToolBar();
+    PrepareWindow(this);
 }
 
 TQuarloForm::~TQuarloForm()
@@ -189,6 +193,7 @@ void TQuarloForm::createMenus()
     mnCascade = item(mnWindow, "mnCascade", QStringLiteral("&Cascade"));
     mnTile = item(mnWindow, "mnTile", QStringLiteral("&Tile"));
     connect(mnWindow, &QMenu::aboutToShow, this, &TQuarloForm::fillWindowMenu);
+    AddTransformToWindowMenu(mnWindow);
 
     mnHelp = menu("mnHelp", QStringLiteral("&Help"));
     mnAbout = item(mnHelp, "mnAbout", QStringLiteral("&About"));
@@ -340,6 +345,7 @@ QMdiSubWindow* TQuarloForm::AddChild(QWidget* form)
     QMdiSubWindow* sub = mdiArea_->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     form->setAttribute(Qt::WA_DeleteOnClose);
+    InstallTransformItem(sub);
     sub->show();
     mdiArea_->setActiveSubWindow(sub);
     return sub;
@@ -618,5 +624,5 @@ void TQuarloForm::mnScriptListsClick()
 void TQuarloForm::mnOpenScriptClick() {}
 void TQuarloForm::mnExportStructureClick() {}
 void TQuarloForm::mnImportStructureClick() {}
-void TQuarloForm::mnExportSetupClick() {}
+void TQuarloForm::mnExportSetupClick() { TExportSetupForm::Execute(this); }
 void TQuarloForm::btDDLClick() {}

@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/DbSession.h"
+#include "lang/TranslateUnit.h"
 #include "session/Paths.h"
 #include "session/Prompter.h"
 
@@ -53,6 +54,7 @@ TSelectDbForm::TSelectDbForm(QWidget* parent) : QDialog(parent)
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(cbDbList, 1);
     layout->addLayout(buttons);
+    PrepareWindow(this);
 
     connect(btOk, &QPushButton::clicked, this, &TSelectDbForm::btOkClick);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);

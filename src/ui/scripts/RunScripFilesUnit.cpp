@@ -2,6 +2,7 @@
 
 #include "app/Commands.h"
 #include "app/QuarloUnit.h"
+#include "lang/TranslateUnit.h"
 #include "text/Formats.h"
 
 #include <QApplication>
@@ -72,6 +73,7 @@ TRunScripFilesForm::TRunScripFilesForm(QWidget* parent) : QWidget(parent)
     layout->addWidget(ToolBar);
     layout->addWidget(FilesList, 1);
     layout->addLayout(bottom);
+    PrepareWindow(this);
 }
 
 void TRunScripFilesForm::SetOwnerWindow(QWidget* owner)

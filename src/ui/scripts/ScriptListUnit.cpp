@@ -4,6 +4,7 @@
 #include "app/Commands.h"
 #include "app/QuarloUnit.h"
 #include "db/DbError.h"
+#include "lang/TranslateUnit.h"
 #include "scripts/ScriptLists.h"
 #include "scripts/ScriptRunner.h"
 #include "session/Prompter.h"
@@ -110,6 +111,7 @@ TScriptListForm::TScriptListForm(TQuarloForm* main, const QString& folder)
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(a);
     }
+    PrepareWindow(this);
 
     connect(btnOpen, &QPushButton::clicked, this, [this] { btnOpenClick(); });
     connect(mnAddFiles, &QAction::triggered, this, [this] { btnOpenClick(); });

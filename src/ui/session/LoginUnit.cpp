@@ -1,5 +1,7 @@
 #include "LoginUnit.h"
 
+#include "lang/TranslateUnit.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -32,6 +34,7 @@ TLoginForm::TLoginForm(const QString& alias, QWidget* parent) : QDialog(parent)
     layout->addLayout(fields);
     layout->addWidget(buttons);
     setMinimumWidth(300);
+    PrepareWindow(this);
     edUserName->setFocus();
 }
 

@@ -2,6 +2,7 @@
 
 #include "MsgModalListUnit.h"
 #include "app/QuarloUnit.h"
+#include "lang/TranslateUnit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,7 +18,9 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
-TMsgListForm::TMsgListForm(QWidget* parent) : QWidget(parent)
+TMsgListForm::TMsgListForm(QWidget* parent) : TMsgListForm(parent, true) {}
+
+TMsgListForm::TMsgListForm(QWidget* parent, bool prepare) : QWidget(parent)
 {
     setObjectName(QStringLiteral("MsgListForm"));
     setWindowTitle(QStringLiteral("Списък"));
@@ -47,6 +50,8 @@ TMsgListForm::TMsgListForm(QWidget* parent) : QWidget(parent)
     edMemo->installEventFilter(this);
     installEventFilter(this);
     setFocusProxy(edMemo);
+    if (prepare)
+        PrepareWindow(this);
 }
 
 void TMsgListForm::SetMessage(const QString& message)

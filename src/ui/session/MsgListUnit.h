@@ -40,6 +40,9 @@ signals:
     void closed();
 
 protected:
+    // For windows built on this one: prepare = false leaves the translation
+    // to the derived window, which has its own name by then.
+    TMsgListForm(QWidget* parent, bool prepare);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool handleKey(QKeyEvent* event);

@@ -1,7 +1,10 @@
 #include "MsgModalListUnit.h"
 
-TMsgModalListForm::TMsgModalListForm(QWidget* parent) : TMsgListForm(parent)
+#include "lang/TranslateUnit.h"
+
+TMsgModalListForm::TMsgModalListForm(QWidget* parent) : TMsgListForm(parent, false)
 {
     setObjectName(QStringLiteral("MsgModalListForm"));
     setAttribute(Qt::WA_DeleteOnClose);
+    PrepareWindow(this);
 }

@@ -1,5 +1,6 @@
 #include "ProgressUnit.h"
 
+#include "lang/TranslateUnit.h"
 #include "session/SessionState.h"
 
 #include <QHideEvent>
@@ -44,6 +45,7 @@ TProgressForm::TProgressForm(QWidget* parent)
     lbInfo->setObjectName(QStringLiteral("lbInfo"));
     lbInfo->setAlignment(Qt::AlignCenter);
     lbInfo->setGeometry(8, 66, 342, 20);
+    PrepareWindow(this);
 }
 
 void TProgressForm::SetProgress(int value)

@@ -1,0 +1,47 @@
+#include "ExportArgs.h"
+
+#include "Console.h"
+#include "db/Connection.h"
+#include "db/Dialect.h"
+#include "db/Query.h"
+
+namespace ExportArgs {
+
+QString problem(const CommandArgs& args)
+{
+    const bool table = args.options.contains(QStringLiteral("--table"));
+    const bool query = args.options.contains(QStringLiteral("--query"));
+    if (table == query)
+        return QStringLiteral("give either --table or --query");
+    if (args.option(QStringLiteral("--out")).isEmpty())
+        return QStringLiteral("option '--out FILE' is required");
+    if (table && args.option(QStringLiteral("--table")).trimmed().isEmpty())
+        return QStringLiteral("option '--table' needs a table name");
+    if (query && args.option(QStringLiteral("--query")).trimmed().isEmpty())
+        return QStringLiteral("option '--query' needs a statement");
+    return {};
+}
+
+int usageFailure(const QString& message)
+{
+    Console::errLine(QStringLiteral("quarlo-cli: %1 (try --help)").arg(message));
+    return 2;
+}
+
+std::unique_ptr<Query> openRows(Connection& connection, const CommandArgs& args)
+{
+    auto rows = std::make_unique<Query>();
+    rows->setConnection(&connection);
+    const QString table = args.option(QStringLiteral("--table"));
+    if (!table.isEmpty()) {
+        const Dialect& dialect = connection.dialect();
+        rows->setDeclaredTypes(dialect.declaredTypes(connection.db(), table));
+        rows->setSql(QStringLiteral("SELECT * FROM ") + dialect.quoteIdentifier(table));
+    } else {
+        rows->setSql(args.option(QStringLiteral("--query")));
+    }
+    rows->open();
+    return rows;
+}
+
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include "CommandLine.h"
+
+#include <QString>
+#include <memory>
+
+class Connection;
+class Query;
+
+// What export-text and export-sql share: the rows (--table T or --query
+// SQL) and the file (--out FILE).
+namespace ExportArgs {
+
+// The usage problem of the shared arguments; empty when there is none.
+QString problem(const CommandArgs& args);
+
+// Reports a usage problem the way the parser does and gives its exit status.
+int usageFailure(const QString& message);
+
+// The rows to export, open, read forward only. A table is read whole in
+// its column order, with the kinds its declared column types give, as the
+// table window shows them; a query is run as it is given.
+std::unique_ptr<Query> openRows(Connection& connection, const CommandArgs& args);
+
+}

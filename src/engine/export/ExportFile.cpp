@@ -1,0 +1,149 @@
+#include "ExportFile.h"
+
+#include "db/DbError.h"
+#include "session/Prompter.h"
+#include "session/SessionState.h"
+#include "text/CodePage.h"
+
+#include <QFileInfo>
+
+namespace {
+// Bytes gathered before they go to the file: few, large writes.
+constexpr qsizetype kFlushAt = 256 * 1024;
+
+// Stands for "ask again" in the file choice loop; it can never be a name
+// the loop hands back, because every name it hands back has an extension.
+const QString kAskAgain = QStringLiteral("\"::-!-::\"");
+}
+
+ExportFile::ExportFile(const QString& fileName, quint8 cyrillicSet)
+    : fileName_(fileName), cyrillicSet_(cyrillicSet), file_(fileName)
+{
+}
+
+ExportFile::~ExportFile() { discard(); }
+
+bool ExportFile::open()
+{
+    buffer_.reserve(kFlushAt + 4096);
+    return file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+QString ExportFile::errorString() const { return file_.errorString(); }
+
+void ExportFile::write(QStringView text)
+{
+    const qsizetype start = buffer_.size();
+    CodePage::appendCp1251(buffer_, text, replaced_);
+    if (cyrillicSet_ != 0)
+        ConvertCyrillic(buffer_.data() + start, buffer_.size() - start, cyrillicSet_);
+    if (buffer_.size() >= kFlushAt)
+        flush();
+}
+
+void ExportFile::flush()
+{
+    if (buffer_.isEmpty())
+        return;
+    if (file_.write(buffer_) != buffer_.size())
+        raiseWriteFailure();
+    buffer_.clear();
+}
+
+void ExportFile::raiseWriteFailure()
+{
+    const QString reason = file_.errorString();
+    discard();
+    throw DbError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName_, reason));
+}
+
+void ExportFile::commit()
+{
+    flush();
+    if (!file_.commit()) {
+        const QString reason = file_.errorString();
+        throw DbError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName_, reason));
+    }
+}
+
+void ExportFile::discard()
+{
+    buffer_.clear();
+    if (file_.isOpen()) {
+        // A cancelled save file removes its temporary file on commit.
+        file_.cancelWriting();
+        file_.commit();
+    }
+}
+
+void ConvertCyrillic(char* bytes, qsizetype size, quint8 cyrillicSet)
+{
+    if (cyrillicSet == 0)
+        return;
+    const int upperShift = cyrillicSet == 1 ? 64 : 16;
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b >= 192 && b <= 239)
+            bytes[i] = char(b - 64);
+        else if (b >= 240)
+            bytes[i] = char(b - upperShift);
+    }
+}
+
+QString CleanProposedName(const QString& proposal, bool defaultTargetSet)
+{
+    QString name = proposal;
+    name.replace(u' ', u'_');
+    if (defaultTargetSet)
+        return name;
+    static const QString punctuation = QStringLiteral("!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~");
+    QString out;
+    out.reserve(name.size());
+    for (QChar c : name)
+        if (c != u' ' && !punctuation.contains(c))
+            out.append(c);
+    return out;
+}
+
+QString AskExportFile(const QString& proposal, const QString& dialogTitle, const QString& filter,
+                      const QString& extension)
+{
+    QString proposed = proposal;
+    QString file = kAskAgain;
+    while (file == kAskAgain) {
+        FileDialogRequest request;
+        request.title = dialogTitle;
+        request.filter = filter;
+        request.fileName = proposed;
+        request.defaultExt = extension;
+        request.save = true;
+        const FileDialogResult result = ChooseFiles(request);
+        if (!result.accepted || result.files.isEmpty())
+            return {};
+        file = result.files.first();
+        if (!QFileInfo(file).fileName().contains(u'.'))
+            file += u'.' + extension;
+        RememberFolderOf(file);
+        if (QFileInfo::exists(file)
+            && MessageBox(u'"' + file + QStringLiteral("\" ") + Msg(13), Msg(4),
+                          Mb::YesNo | Mb::IconExclamation | Mb::DefButton2)
+                   != Mb::IdYes) {
+            proposed = QFileInfo(file).fileName();
+            file = kAskAgain;
+        }
+    }
+    return file;
+}
+
+QString CannotCreateText(const QString& fileName, const QString& reason)
+{
+    return Msg(14) + QStringLiteral(" \"") + fileName + QStringLiteral("\".\r") + Msg(15) + u'(' + reason
+           + u')';
+}
+
+QString ReplacedCharsText(const ExportSummary& summary)
+{
+    return QStringLiteral("%1 character(s) that code page Windows-1251 cannot hold were written as \"?\" in \"%2\".")
+        .arg(summary.replacedChars)
+        .arg(summary.fileName);
+}

@@ -1,0 +1,72 @@
+#pragma once
+#include <QByteArray>
+#include <QSaveFile>
+#include <QString>
+#include <QStringView>
+
+// What an export tells its caller when it is done.
+struct ExportSummary {
+    QString fileName;         // the file written; empty when none was
+    qint64 rows = 0;          // rows written
+    qint64 replacedChars = 0; // characters written as "?" (not in Windows-1251)
+};
+
+// The file an export writes. The bytes go to a temporary file next to the
+// target, which takes the target's place only when the export completes:
+// a failure (a full disk, a lost server) leaves no half-written file, and
+// an older file of that name stays as it was.
+//
+// Text is written as Windows-1251; a character the code page cannot hold is
+// written as "?" and counted. With a DOS Cyrillic set the letters are moved
+// to that code page's places.
+class ExportFile {
+public:
+    explicit ExportFile(const QString& fileName, quint8 cyrillicSet = 0);
+    ~ExportFile(); // discards what was not committed
+
+    QString fileName() const { return fileName_; }
+    // False when the file cannot be created; errorString() says why.
+    bool open();
+    QString errorString() const;
+
+    // Raise DbError naming the file when writing fails.
+    void write(QStringView text);
+    void writeLine(QStringView text) { write(text); write(u"\r\n"); }
+    // Puts the file in place; raises DbError (and leaves nothing) on failure.
+    void commit();
+    void discard();
+
+    qint64 replacedChars() const { return replaced_; }
+
+private:
+    void flush();
+    [[noreturn]] void raiseWriteFailure();
+
+    QString fileName_;
+    quint8 cyrillicSet_;
+    QSaveFile file_;
+    QByteArray buffer_;
+    qint64 replaced_ = 0;
+};
+
+// Moves Windows-1251 Cyrillic letters to a DOS code page in place: А to п
+// (192-239) go down by 64; р to я (240-255) by 64 for "ДОС (БГ)" and by 16
+// for "Руска" (code page 866). Every other byte, Ё and ё included, stays.
+void ConvertCyrillic(char* bytes, qsizetype size, quint8 cyrillicSet);
+
+// A proposed file name for the save dialog: blanks become "_"; without a
+// default target in the text export settings, blanks and ASCII punctuation
+// are removed as well.
+QString CleanProposedName(const QString& proposal, bool defaultTargetSet);
+
+// The save dialog of the exports, opened in LastFolder, asked again until
+// the user picks a file that does not exist yet or agrees to overwrite it.
+// A name without an extension gets ".<extension>". Empty when cancelled.
+QString AskExportFile(const QString& proposal, const QString& dialogTitle, const QString& filter,
+                      const QString& extension);
+
+// The report at the end of an export that had to write characters as "?".
+QString ReplacedCharsText(const ExportSummary& summary);
+
+// The report of a file that cannot be created (messages 14 and 15).
+QString CannotCreateText(const QString& fileName, const QString& reason);

@@ -1,0 +1,151 @@
+#include "SqlExport.h"
+
+#include "db/Dataset.h"
+#include "db/DbError.h"
+#include "db/Field.h"
+#include "session/Prompter.h"
+#include "session/SessionState.h"
+
+namespace {
+
+const QString kSqlFilter = QStringLiteral("SQL files (*.sql)|*.sql|All files|*.*");
+
+// A name between double quotes; a double quote inside is doubled so that a
+// name holding one still gives a statement the server can read.
+QString quotedName(const QString& name)
+{
+    QString n = name;
+    n.replace(u'"', QLatin1String("\"\""));
+    return u'"' + n + u'"';
+}
+
+struct SqlColumn {
+    const Field* field = nullptr;
+    FieldKind kind = FieldKind::Other;
+};
+
+// Appends the text as an SQL string literal: in single quotes, inner
+// quotes doubled.
+void appendQuoted(QString& out, QStringView text)
+{
+    out += u'\'';
+    qsizetype start = 0;
+    for (qsizetype i = text.indexOf(u'\''); i >= 0; i = text.indexOf(u'\'', start)) {
+        out.append(text.mid(start, i - start + 1));
+        out += u'\'';
+        start = i + 1;
+    }
+    out.append(text.mid(start));
+    out += u'\'';
+}
+
+void appendValue(QString& out, const SqlColumn& c)
+{
+    switch (c.kind) {
+    case FieldKind::Numeric: {
+        const QString shown = c.field->displayText();
+        if (shown.isEmpty())
+            out += QLatin1String("null");
+        else
+            out += shown;
+        break;
+    }
+    case FieldKind::DateTime:
+        appendQuoted(out, c.field->displayText());
+        break;
+    default:
+        appendQuoted(out, c.field->asString());
+        break;
+    }
+}
+
+// The visible columns and their list for the insert line. ", " goes
+// between the names that are written: a hidden last column must not leave
+// a dangling separator, which would make every statement of the script fail.
+QList<SqlColumn> visibleColumns(const ExportSource& source, QString& columnList)
+{
+    QList<SqlColumn> columns;
+    columnList.clear();
+    for (const ExportColumn& c : source.columns()) {
+        if (!c.visible)
+            continue;
+        SqlColumn sc;
+        sc.field = source.dataset().field(c.fieldIndex);
+        sc.kind = sc.field->kind();
+        if (!columns.isEmpty())
+            columnList += QLatin1String(", ");
+        const QString name = c.title.trimmed();
+        columnList += quotedName(name.isEmpty() ? sc.field->name() : name);
+        columns << sc;
+    }
+    return columns;
+}
+
+}
+
+ExportSummary ExportSql(const ExportSource& source, const QString& title, const QString& fileName,
+                        QString& message, const QString& tableName, ExportFileChoice choice)
+{
+    ExportSummary summary;
+    message = Msg(11);
+    Dataset& ds = source.dataset();
+    if (!ds.active())
+        ds.open();
+
+    QString file = fileName;
+    if (choice == ExportFileChoice::AskUser) {
+        const bool hasTarget = !State().ExportTxtOpts.defaultTarget.isEmpty();
+        const QString dialogTitle = title.isEmpty() ? ds.objectName() : title;
+        file = AskExportFile(CleanProposedName(fileName.isEmpty() ? tableName : fileName, hasTarget), dialogTitle,
+                             kSqlFilter, QStringLiteral("sql"));
+        if (file.isEmpty())
+            return summary;
+    }
+
+    ExportFile out(file);
+    if (!out.open()) {
+        message = CannotCreateText(file, out.errorString());
+        MessageBox(message, Msg(2), Mb::IconStop);
+        return summary;
+    }
+
+    qint64 rows = 0;
+    try {
+        ExportRowWalk walk(ds);
+        // Going to the first row may run a forward-only query again, which
+        // makes its fields anew: the columns are taken only after that.
+        ds.first();
+        QString columnList;
+        const QList<SqlColumn> columns = visibleColumns(source, columnList);
+        const QString insertLine = QStringLiteral("insert into ") + quotedName(tableName) + QStringLiteral(" (")
+                                   + columnList + QStringLiteral(") ");
+        QString values;
+        while (!ds.eof()) {
+            out.writeLine(insertLine);
+            values.resize(0);
+            values += QLatin1String("values(");
+            for (qsizetype i = 0; i < columns.size(); ++i) {
+                if (i > 0)
+                    values += QLatin1String(", ");
+                appendValue(values, columns.at(i));
+            }
+            values += QLatin1String(");\n\rGO\n\r");
+            out.writeLine(values);
+            ++rows;
+            ds.next();
+        }
+        out.commit();
+    } catch (const DbError& e) {
+        out.discard();
+        message = e.message();
+        throw;
+    }
+    message.clear();
+
+    summary.fileName = file;
+    summary.rows = rows;
+    summary.replacedChars = out.replacedChars();
+    if (summary.replacedChars > 0)
+        MessageBox(ReplacedCharsText(summary), Msg(1), Mb::IconExclamation);
+    return summary;
+}

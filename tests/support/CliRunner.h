@@ -1,0 +1,22 @@
+#pragma once
+#include <QHash>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+class TestEnv;
+
+// Runs the built quarlo-cli as a child process of a test, with standard
+// input closed (nothing can be typed), no password from the caller's
+// environment and no ODBC data sources of the machine, so alias lists are the
+// test's own.
+struct CliResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+QString CliProgram();
+QProcessEnvironment CliEnvironment(const TestEnv& env, const QHash<QString, QString>& extraEnv = {});
+CliResult RunCli(const TestEnv& env, const QStringList& args, const QHash<QString, QString>& extraEnv = {},
+                 const QString& workingFolder = {});
