@@ -4,10 +4,13 @@
 #include "TableFixtures.h"
 
 #include "db/Query.h"
+#include "lang/LangUnit.h"
 #include "session/SessionState.h"
+#include "text/CodePage.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QToolButton>
@@ -63,6 +66,24 @@ private slots:
         QCOMPARE(fx.form->ChildForms().size(), 2);
         QVERIFY(qobject_cast<TDbTableForm*>(fx.form->ChildForms().last()) != first);
         QVERIFY(fx.prompter.boxes.isEmpty());
+    }
+
+    // The window is translated at its creation from its language section.
+    void theWindowTakesItsTextsFromTheLanguageFile()
+    {
+        QFile lng(fx.env->home() + "English.lng");
+        QVERIFY(lng.open(QIODevice::WriteOnly));
+        lng.write(CodePage::toCp1251("[DbTableForm]\r\nDbTableForm=Таблица\r\nlbFilter=Ф&илтър\r\n"
+                                     "btFilterByField.Hint=~~По полето\r\n"));
+        lng.close();
+        StartLanguage("English", false);
+        TDbTableForm* w = fx.open();
+        QCOMPARE(w->windowTitle(), QString("Таблица"));
+        QCOMPARE(w->lbFilter->text(), QString("Ф&илтър"));
+        QCOMPARE(w->btFilterByField->toolTip(), QString("По полето"));
+        QVERIFY(!w->btFilterByField->isEnabled());
+        fx.choose(w, "Cust");
+        QCOMPARE(w->windowTitle(), QString("T Table: Cust"));
     }
 
     void enterOpensTheChosenTable()

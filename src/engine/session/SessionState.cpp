@@ -75,7 +75,8 @@ QString builtInMessage(int n)
     case 14: return QStringLiteral("Cannot create the file");
     case 15: return QStringLiteral("Check that the file is not open in another program and that the folder can be "
                                    "written to. ");
-    // The column sum's result: the sum, the record count, the blank records.
+    // The column sum's result (as the English file words it): before the
+    // sum, the record count and the count of blank values.
     case 16: return QStringLiteral("Sum of");
     case 17: return QStringLiteral("Records:");
     case 18: return QStringLiteral("\rBlank records:");

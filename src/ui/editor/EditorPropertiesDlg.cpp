@@ -2,6 +2,8 @@
 
 #include "SqlEditor.h"
 
+#include "lang/TranslateUnit.h"
+
 #include <Qsci/qscilexersql.h>
 
 #include <QColorDialog>
@@ -63,6 +65,7 @@ TEditorPropertiesDlg::TEditorPropertiesDlg(TSqlEditor* editor, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
+    PrepareWindow(this);
 }
 
 void TEditorPropertiesDlg::SetChosenFont(const QFont& font)

@@ -33,8 +33,7 @@ public:
 
     // Puts the chosen font and colours into the editor.
     void Apply();
-
-protected:
+    // OK: applies, then closes.
     void accept() override;
 
 private:

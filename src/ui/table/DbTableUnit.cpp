@@ -12,6 +12,7 @@
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/Table.h"
+#include "lang/TranslateUnit.h"
 #include "session/Prompter.h"
 #include "session/SessionState.h"
 #include "table/FilterRules.h"
@@ -62,6 +63,7 @@ TDbTableForm::TDbTableForm(QWidget* parent) : TDbTableForm(nullptr, parent) {}
 TDbTableForm::TDbTableForm(Connection* database, QWidget* parent) : QWidget(parent)
 {
     createControls();
+    PrepareWindow(this);
     sorter_ = std::make_unique<TQuerySorter>();
     if (!DbSession::instance().isOpen())
         DbSession::instance().open();
@@ -69,6 +71,7 @@ TDbTableForm::TDbTableForm(Connection* database, QWidget* parent) : QWidget(pare
     SetDatabase(database ? database : mainDatabase());
 }
 
+// The derived window translates itself once its own controls exist.
 TDbTableForm::TDbTableForm(NoTableWindow, QWidget* parent) : QWidget(parent)
 {
     createControls();

@@ -128,7 +128,8 @@ public:
 
 protected:
     // For the windows built on this one (query window): no sorter, no
-    // table list, no Database; they call SetDataSet themselves.
+    // table list, no Database; they call SetDataSet themselves, and
+    // PrepareWindow once their own controls exist and their name is set.
     struct NoTableWindow {};
     TDbTableForm(NoTableWindow, QWidget* parent);
 

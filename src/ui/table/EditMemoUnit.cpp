@@ -6,6 +6,7 @@
 #include "db/DbError.h"
 #include "db/Field.h"
 #include "db/Table.h"
+#include "lang/TranslateUnit.h"
 #include "session/Prompter.h"
 #include "session/SessionState.h"
 
@@ -48,6 +49,7 @@ TEditMemoForm::TEditMemoForm(QWidget* parent) : QDialog(parent)
     sMemo->installEventFilter(this);
     sMemo->viewport()->installEventFilter(this);
     connect(sMemo, &QPlainTextEdit::textChanged, this, &TEditMemoForm::plainChanged);
+    PrepareWindow(this);
 }
 
 bool TEditMemoForm::Opens(Dataset* dataset, const QString& fieldName)
