@@ -9,11 +9,14 @@
 #include "query/FindDlg.h"
 #include "query/SqlQueryUnit.h"
 #include "db/Query.h"
+#include "lang/LangUnit.h"
+#include "text/CodePage.h"
 #include "session/SessionState.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
@@ -102,6 +105,31 @@ private slots:
         QCOMPARE(fx.form->ChildForms().size(), 2);
         QVERIFY(qobject_cast<TSqlQueryForm*>(fx.form->ChildForms().last()) != w);
         QVERIFY(fx.prompter.boxes.isEmpty());
+    }
+
+    void translatedAtCreation()
+    {
+        QFile f(fx.env->home() + "English.lng");
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(CodePage::toCp1251(QStringLiteral(u"[SqlQueryForm]\r\n"
+                                                  u"SqlQueryForm=Заявка\r\n"
+                                                  u"btPrevQuery.Hint=~-\r\n"
+                                                  u"mnFind=Търсене...\r\n"
+                                                  u"[EdFindDlg]\r\n"
+                                                  u"EdFindDlg=Търсене на текст\r\n"
+                                                  u"chkbxWholeWords=Цели думи\r\n")));
+        f.close();
+        StartLanguage("English", false);
+        TSqlQueryForm* w = openQuery();
+        QCOMPARE(w->windowTitle(), QStringLiteral(u"Заявка"));
+        QVERIFY(!w->btPrevQuery->isVisible());
+        QCOMPARE(w->mnFind->text(), QStringLiteral(u"Търсене..."));
+        // The window's own set-up still runs after the translation.
+        QCOMPARE(w->RxSpinEdit1->value(), w->edSQL->FontSize());
+        w->mnFindClick();
+        TEdFindDlg* dlg = TEdFindDlg::Existing();
+        QCOMPARE(dlg->windowTitle(), QStringLiteral(u"Търсене на текст"));
+        QCOMPARE(dlg->chkbxWholeWords->text(), QStringLiteral(u"Цели думи"));
     }
 
     // ------------------------------------------------------------ execute

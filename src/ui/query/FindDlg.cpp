@@ -1,6 +1,7 @@
 #include "FindDlg.h"
 
 #include "app/QuarloUnit.h"
+#include "lang/TranslateUnit.h"
 #include "query/EdConsts.h"
 #include "query/EdPersistent.h"
 #include "query/TextSearch.h"
@@ -105,6 +106,7 @@ TEdFindDlg::TEdFindDlg(QWidget* parent)
     FindHistoryBox->installEventFilter(this);
     if (FindHistoryBox->lineEdit())
         FindHistoryBox->lineEdit()->installEventFilter(this);
+    PrepareWindow(this);
     FindHistoryBoxChange();
 }
 

@@ -6,6 +6,7 @@
 #include "app/Commands.h"
 #include "app/QuarloUnit.h"
 #include "editor/SqlEditor.h"
+#include "lang/TranslateUnit.h"
 #include "table/DbGrid.h"
 
 #include "db/Connection.h"
@@ -37,13 +38,16 @@ TSqlQueryForm::TSqlQueryForm(QWidget* parent) : TDbTableForm(NoTableWindow{}, pa
 
     qrData = new Query(this);
     qrData->setObjectName(QStringLiteral("qrData"));
-    if (TQuarloForm* main = TQuarloForm::Instance())
-        qrData->setConnection(&main->TargetDatabase);
-
     createQueryControls();
     createEditorMenu();
-    SetDataSet(qrData);
+    PrepareWindow(this);
 
+    // The window's own set-up, after the translation: only the query gets
+    // the main window's database; no table list, no sorter.
+    if (TQuarloForm* main = TQuarloForm::Instance())
+        qrData->setConnection(&main->TargetDatabase);
+    SetDataSet(qrData);
+    RxSpinEdit1->setValue(edSQL->FontSize());
     persistent_ = std::make_unique<TEdPersistent>();
     target_ = std::make_unique<TSqlEditorTarget>(edSQL);
 }
@@ -98,7 +102,6 @@ void TSqlQueryForm::createQueryControls()
     RxSpinEdit1->setRange(1, 200);
     RxSpinEdit1->setToolTip(QStringLiteral("Font Size"));
     RxSpinEdit1->setStatusTip(QStringLiteral("Font Size"));
-    RxSpinEdit1->setValue(edSQL->FontSize());
 
     auto* side = new QVBoxLayout;
     side->setContentsMargins(2, 0, 2, 0);
