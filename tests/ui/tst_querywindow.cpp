@@ -70,6 +70,8 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("SQL Query"));
         QCOMPARE(w->objectName(), QStringLiteral("SqlQueryForm"));
         QCOMPARE(w->minimumSize(), QSize(320, 160));
+        // The frame keeps the size the window gave itself.
+        QCOMPARE(w->height(), 346);
         QVERIFY(!w->lbTable->isVisible());
         QVERIFY(!w->cbTableName->isVisible());
         QVERIFY(w->lbFilter->isVisible());
