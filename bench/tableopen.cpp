@@ -62,6 +62,9 @@ const char* const GenerateSql[] = {
 int countRows(const QString& file)
 {
     int rows = -1;
+    // Opening a missing file would create an empty database in its place.
+    if (!QFileInfo(file).isFile())
+        return rows;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-check"));
         db.setDatabaseName(file);
@@ -98,6 +101,7 @@ bool generate(const QString& file)
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench-generate"));
+    QFile::remove(file); // an unreadable or incomplete one
     return ok && QFile::rename(temporary, file);
 }
 

@@ -60,7 +60,8 @@ private slots:
         ed.SetCaretPos(int(ed.text().size()));
         ed.paste();
         QCOMPARE(ed.text(), QString(" = 'Жоро'\r\nxИме"));
-        ed.selectAll();
+        ed.SetCaretPos(0);
+        QTest::keyClick(&ed, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(ed.SelLength(), int(ed.text().size()));
     }
 

@@ -51,6 +51,7 @@ private slots:
         QCOMPARE(first->windowTitle(), QString("Database Table"));
         QCOMPARE(first->objectName(), QString("DbTableForm"));
         QCOMPARE(first->minimumSize(), QSize(300, 106));
+        QCOMPARE(first->size(), QSize(620, 360)); // the child window opens at the window's size
         const QStringList names = [&] {
             QStringList l;
             for (int i = 0; i < first->cbTableName->count(); ++i)
@@ -107,6 +108,14 @@ private slots:
         QCOMPARE(w->dbgData->columnWidth(fx.column(w, "Note")), 240);
         QCOMPARE(w->dsData->FieldAt(fx.column(w, "Note"))->displayWidth(), 30);
         QVERIFY(fx.prompter.boxes.isEmpty());
+
+        // A letter typed in the box opens its list at the matching name.
+        w->cbTableName->setFocus();
+        QTest::keyClick(w->cbTableName, 'O');
+        QVERIFY(w->cbTableName->view()->isVisible());
+        QCOMPARE(w->cbTableName->currentText(), QString("Ord"));
+        w->cbTableName->hidePopup();
+        w->cbTableName->setCurrentIndex(w->cbTableName->findText("Cust"));
 
         // Changing the box clears Executed; leaving it opens the table.
         w->cbTableName->setCurrentIndex(w->cbTableName->findText("Ord"));
@@ -361,6 +370,18 @@ private slots:
         QCOMPARE(fx.table(detail)->indexFieldNames(), QString());
         QCOMPARE(detail->dsData->rowCount(), 5);
         QVERIFY(fx.prompter.boxes.isEmpty());
+    }
+
+    // Alt+double-click starts the relation gesture, not the memo editor.
+    void altDoubleClickIsNoDoubleClick()
+    {
+        TDbTableForm* w = fx.open("Cust");
+        fx.select(w, 0, "Name");
+        QSignalSpy dblClicks(w->dbgData, &TDbGrid::dblClick);
+        const QPoint at = w->dbgData->visualRect(w->dbgData->currentIndex()).center();
+        QTest::mouseDClick(w->dbgData->viewport(), Qt::LeftButton, Qt::AltModifier, at);
+        QCOMPARE(dblClicks.size(), 0);
+        QVERIFY(!w->dbgData->Editing());
     }
 
     void dropsThatMakeNoRelationAreRefused()

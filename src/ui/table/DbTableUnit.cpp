@@ -306,16 +306,20 @@ void TDbTableForm::ApplyFilter()
     edFilter->lineEdit()->selectAll();
 }
 
+void TDbTableForm::ClearDataSetFilter()
+{
+    if (auto* table = qobject_cast<Table*>(DataSet))
+        table->setFilter(QString());
+}
+
 void TDbTableForm::ClearFilter()
 {
     edFilter->hidePopup();
     edFilter->setEditText(QString());
-    if (auto* table = qobject_cast<Table*>(DataSet)) {
-        try {
-            table->setFilter(QString());
-        } catch (const DbError& e) {
-            showBdeError(e.message());
-        }
+    try {
+        ClearDataSetFilter();
+    } catch (const DbError& e) {
+        showBdeError(e.message());
     }
 }
 

@@ -126,6 +126,10 @@ public:
     // Loads the table names of the database into the table name box.
     void FillTableNames();
 
+    // The size the window opens with (a child window of the frame takes
+    // its size hint); derived windows set their own.
+    QSize sizeHint() const override { return DesignSize; }
+
 protected:
     // For the windows built on this one (query window): no sorter, no
     // table list, no Database; they call SetDataSet themselves, and
@@ -135,14 +139,19 @@ protected:
 
     // Answers a command of the main window; false for codes it does not know.
     virtual bool HandleCommand(int code);
-    // Puts the filter box's condition on DataSet. The base knows tables;
-    // windows over other datasets replace it.
+    // Puts the filter box's condition on DataSet (ApplyFilter), and
+    // empties it leaving filtering as it is (ClearFilter). The base knows
+    // tables; windows over other datasets replace both. A condition the
+    // server refuses raises DbError and leaves the rows as they were.
     virtual void SetDataSetFilter(const QString& condition, bool on);
+    virtual void ClearDataSetFilter();
     // Only the plain table window takes Ctrl+Del itself.
     virtual bool IsPlainTableWindow() const;
 
     virtual void FormActivate();
     virtual void FormDeactivate();
+
+    QSize DesignSize{620, 360};
 
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
