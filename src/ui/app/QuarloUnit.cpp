@@ -342,16 +342,11 @@ QWidget* TQuarloForm::SendCommand(int code)
 
 QMdiSubWindow* TQuarloForm::AddChild(QWidget* form)
 {
-    // A window that gave itself a size keeps it; the frame would otherwise
-    // take the size its layout hints at.
-    const QSize wanted = form->testAttribute(Qt::WA_Resized) ? form->size() : QSize();
     QMdiSubWindow* sub = mdiArea_->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     form->setAttribute(Qt::WA_DeleteOnClose);
     InstallTransformItem(sub);
     sub->show();
-    if (wanted.isValid())
-        sub->resize(wanted + sub->size() - form->size());
     mdiArea_->setActiveSubWindow(sub);
     return sub;
 }

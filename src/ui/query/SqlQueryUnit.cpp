@@ -33,7 +33,8 @@ TSqlQueryForm::TSqlQueryForm(QWidget* parent) : TDbTableForm(NoTableWindow{}, pa
 {
     setObjectName(QStringLiteral("SqlQueryForm"));
     setWindowTitle(QStringLiteral("SQL Query"));
-    resize(width(), 346);
+    DesignSize = QSize(DesignSize.width(), 346);
+    resize(DesignSize);
     setMinimumSize(320, 160);
 
     qrData = new Query(this);
@@ -286,7 +287,6 @@ void TSqlQueryForm::Execute()
 
     qrData->close();
     ClearFilter();
-    qrData->setFilter(QString(), false);
     qrData->clearSql();
     for (const QString& line : lines)
         qrData->addLine(line);
@@ -333,6 +333,14 @@ void TSqlQueryForm::SetDataSetFilter(const QString& condition, bool on)
         qrData->setFilter(condition, on);
     else
         TDbTableForm::SetDataSetFilter(condition, on);
+}
+
+void TSqlQueryForm::ClearDataSetFilter()
+{
+    if (DataSet == qrData)
+        qrData->setFilter(QString(), qrData->filtered());
+    else
+        TDbTableForm::ClearDataSetFilter();
 }
 
 // ----------------------------------------------------------------- find

@@ -61,6 +61,7 @@ public:
 protected:
     bool HandleCommand(int code) override;
     void SetDataSetFilter(const QString& condition, bool on) override;
+    void ClearDataSetFilter() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
