@@ -1,6 +1,7 @@
 #include "app/ProgramIcon.h"
 #include "app/QuarloUnit.h"
 #include "lang/LangUnit.h"
+#include "query/FindDlg.h"
 #include "session/Paths.h"
 #include "session/ProgressUnit.h"
 #include "session/SessionState.h"
@@ -41,6 +42,9 @@ int main(int argc, char* argv[])
     mainForm.CommandLineAlias = commandLineAlias(QApplication::arguments());
     TProgressForm progressForm;
     InstallProgressSink(&progressForm);
+    // One find dialog serves every query window; it stays hidden until a
+    // window asks for it.
+    TEdFindDlg findDlg(&mainForm);
 
     mainForm.show();
     const int result = app.exec();

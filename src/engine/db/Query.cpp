@@ -49,9 +49,47 @@ void Query::presentRow(int recNo, const Row& values)
     notifyScroll();
 }
 
+QString Query::openText() const
+{
+    const QString text = sqlText();
+    if (!filtered_ || filter_.trimmed().isEmpty())
+        return text;
+    // The statement's own end mark would end the derived table too early.
+    qsizetype end = text.size();
+    while (end > 0 && (text.at(end - 1).unicode() <= 0x20 || text.at(end - 1) == u';'))
+        --end;
+    return QStringLiteral("SELECT * FROM (\n") + text.left(end) + QStringLiteral("\n) Q WHERE (") + filter_
+        + QStringLiteral(")");
+}
+
+void Query::setFilter(const QString& condition, bool on)
+{
+    const QString oldFilter = filter_;
+    const bool oldOn = filtered_;
+    const QString before = openText();
+    filter_ = condition;
+    filtered_ = on;
+    if (!active() || openText() == before)
+        return;
+    try {
+        close();
+        open();
+    } catch (const DbError&) {
+        filter_ = oldFilter;
+        filtered_ = oldOn;
+        try {
+            close();
+            open();
+        } catch (const DbError&) {
+            // The first failure is the one to report.
+        }
+        throw;
+    }
+}
+
 void Query::doOpen()
 {
-    cursor_ = connection()->openQuery(sqlText(), params_);
+    cursor_ = connection()->openQuery(openText(), params_);
     if (!cursor_.isSelect()) {
         cursor_ = QSqlQuery();
         throw DbError(QStringLiteral("The statement produced no result set."));

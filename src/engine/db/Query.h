@@ -35,6 +35,16 @@ public:
     // Runs the text without a result set.
     void execSQL();
 
+    // A condition on the result (the filter box of the query window): while
+    // it is on, the server runs the statement as a derived table with the
+    // condition around it; the text itself stays as the user wrote it. An
+    // open result is read again. When the server refuses the condition the
+    // change is undone, the result of before is read again and the error
+    // raised.
+    QString filter() const { return filter_; }
+    bool filtered() const { return filtered_; }
+    void setFilter(const QString& condition, bool on);
+
     // Shows a row read earlier as the current row, without moving the
     // cursor: a grid over a forward-only result keeps the rows it has read,
     // and the row the user selects there is what fields and detail tables
@@ -49,8 +59,11 @@ protected:
 
 private:
     bool fetch();
+    QString openText() const;
     QStringList sql_;
     QVariantList params_;
+    QString filter_;
+    bool filtered_ = false;
     QStringList declared_;
     bool prepared_ = false;
     QSqlQuery cursor_;

@@ -8,6 +8,7 @@
 #include "export/ExportSetupUnit.h"
 #include "scripts/RunScripFilesUnit.h"
 #include "scripts/ScriptListUnit.h"
+#include "query/SqlQueryUnit.h"
 #include "table/DbTableUnit.h"
 
 #include "db/DbError.h"
@@ -583,7 +584,10 @@ void TQuarloForm::mnOpenTableClick()
     guarded([this] { AddChild(new TDbTableForm(&TargetDatabase)); });
 }
 
-void TQuarloForm::mnSQLQueryClick() {}
+void TQuarloForm::mnSQLQueryClick()
+{
+    guarded([this] { AddChild(new TSqlQueryForm); });
+}
 void TQuarloForm::mnImportDataClick() {}
 void TQuarloForm::mnSynchronizeClick() {}
 void TQuarloForm::mnRunScriptsClick()
