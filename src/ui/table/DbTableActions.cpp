@@ -13,7 +13,11 @@
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/Table.h"
+#include "export/ExportSource.h"
+#include "export/SqlExport.h"
+#include "export/TextExport.h"
 #include "session/Prompter.h"
+#include "session/SessionState.h"
 #include "table/ColumnSum.h"
 #include "table/RecordOps.h"
 #include "table/RowSource.h"
@@ -229,8 +233,56 @@ void TDbTableForm::ColumnSum()
 
 // --------------------------------------------------------------- exports
 
-void TDbTableForm::ExportText(bool dataOnly) { Q_UNUSED(dataOnly) }
-void TDbTableForm::ExportSql() {}
+// The grid's columns in grid order, hidden ones included, as the exports
+// read them.
+static QList<ExportColumn> exportColumnsOf(const QList<TGridColumn>& grid, const Dataset& data)
+{
+    QList<ExportColumn> columns;
+    for (const TGridColumn& g : grid) {
+        ExportColumn c;
+        c.fieldIndex = g.fieldIndex;
+        c.title = g.title;
+        c.width = ExportSource::charsFromPixels(g.width);
+        c.alignment = ExportSource::alignmentOf(*data.field(g.fieldIndex));
+        c.visible = g.visible;
+        columns << c;
+    }
+    return columns;
+}
+
+void TDbTableForm::ExportText(bool dataOnly)
+{
+    if (!DataSet || !DataSet->active() || !PostPendingEdit())
+        return;
+    // The settings are put back afterwards, also when the export fails.
+    ExportTxtOptsRestorer keep;
+    if (dataOnly)
+        State().ExportTxtOpts = DataOnlyExportOptions(State().ExportTxtOpts);
+    const ExportSource source(*DataSet, exportColumnsOf(GridColumns(), *DataSet));
+    QString message;
+    try {
+        ::ExportText(source, ExportHeaderLines(), message, QString(), ExportTitle());
+    } catch (const DbError& e) {
+        MessageBox(e.message(), QStringLiteral("Export Error"), Mb::Ok | Mb::IconStop);
+    }
+}
+
+// A table window exports its grid into its table's name; a window over a
+// query exports all fields of the query's result.
+void TDbTableForm::ExportSql()
+{
+    if (!DataSet || !DataSet->active() || !PostPendingEdit() || DataSet->isEmpty())
+        return;
+    const bool overQuery = qobject_cast<Query*>(DataSet) != nullptr;
+    const ExportSource source = overQuery ? ExportSource(*DataSet)
+                                          : ExportSource(*DataSet, exportColumnsOf(GridColumns(), *DataSet));
+    QString message;
+    try {
+        ::ExportSql(source, QStringLiteral("Export to SQL"), QString(), message, ExportTableName());
+    } catch (const DbError& e) {
+        MessageBox(e.message(), QStringLiteral("Export Error"), Mb::Ok | Mb::IconStop);
+    }
+}
 
 QList<TGridColumn> TDbTableForm::GridColumns() const
 {
