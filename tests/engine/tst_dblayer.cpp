@@ -368,6 +368,49 @@ private slots:
         QVERIFY(t.cachedRows() <= 64 * 256);
         t.next();
         QVERIFY(t.eof());
+
+        // A walk from the first row to the last reads every row once, in
+        // order, from one cursor; the cache stays bounded.
+        t.first();
+        qint64 sum = 0;
+        int rows = 0;
+        while (!t.eof()) {
+            sum += t.field(0)->asInteger();
+            ++rows;
+            t.next();
+        }
+        QCOMPARE(rows, 200000);
+        QCOMPARE(sum, qint64(200000) * 200001 / 2);
+        QVERIFY(t.cachedRows() <= 64 * 256);
+    }
+
+    // Other statements on the connection in the middle of a walk (a
+    // PostgreSQL connection runs one statement at a time) do not lose or
+    // repeat rows.
+    void walkSurvivesOtherStatements_data() { addDriverRows(); }
+    void walkSurvivesOtherStatements()
+    {
+        QFETCH(QString, driver);
+        QUARLO_CONNECT_OR_SKIP(c, *env, driver, "T");
+        c->execute("DROP TABLE IF EXISTS Walk");
+        c->execute("CREATE TABLE Walk (Id INTEGER PRIMARY KEY)");
+        for (int i = 1; i <= 1500; ++i)
+            c->execute(QString("INSERT INTO Walk VALUES (%1)").arg(i));
+        c->execute("COMMIT");
+        Table t;
+        t.setDatabaseName("T");
+        t.setTableName("Walk");
+        t.open();
+        QList<int> seen;
+        while (!t.eof()) {
+            seen << int(t.field(0)->asInteger());
+            if (seen.size() % 300 == 0)
+                c->execute("UPDATE Walk SET Id = Id WHERE Id = 1");
+            t.next();
+        }
+        QCOMPARE(seen.size(), 1500);
+        for (int i = 0; i < seen.size(); ++i)
+            QCOMPARE(seen[i], i + 1);
     }
 
     void closingConnectionClosesDatasets()

@@ -328,6 +328,15 @@ QString Dialect::limitClause(int limit, int offset) const
     return QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(offset);
 }
 
+QString Dialect::offsetClause(int offset) const
+{
+    switch (kind()) {
+    case DriverKind::SQLite: return QStringLiteral(" LIMIT -1 OFFSET %1").arg(offset);
+    case DriverKind::PostgreSQL: return QStringLiteral(" OFFSET %1").arg(offset);
+    default: return {};
+    }
+}
+
 QStringList Dialect::declaredTypes(QSqlDatabase&, const QString&) const { return {}; }
 void Dialect::setDirtyRead(QSqlDatabase&) const {}
 int Dialect::pendingWrites(QSqlDatabase&) const { return -1; }

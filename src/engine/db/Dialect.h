@@ -34,6 +34,8 @@ public:
     virtual bool statementSavepoints() const { return false; }
     // " LIMIT n OFFSET m" where the server has it; empty: read and skip.
     virtual QString limitClause(int limit, int offset) const;
+    // The rows from an offset on, without a limit; empty: read and skip.
+    virtual QString offsetClause(int offset) const;
     // The transaction is begun just before the first write instead of at
     // once (SQLite: an open read transaction would block other writers'
     // commits for as long as the connection lives).

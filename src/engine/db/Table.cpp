@@ -210,8 +210,50 @@ void Table::countRows()
 
 void Table::invalidate()
 {
+    endWalk();
     chunks_.clear();
     chunkOrder_.clear();
+}
+
+void Table::endWalk()
+{
+    walk_.finish();
+    walk_ = QSqlQuery();
+    walkNext_ = -1;
+}
+
+bool Table::walkRow(int row, Row& out)
+{
+    if (fieldCount() == 0 || row < 0 || row >= count_)
+        return false;
+    if (!walk_.isActive() || walkNext_ != row) {
+        endWalk();
+        Connection* c = connection();
+        const Where w = whereClause();
+        const QString offset = c->dialect().offsetClause(row);
+        walk_ = c->openQuery(QStringLiteral("SELECT * FROM ") + quotedTable() + w.sql + orderClause() + offset, w.binds);
+        if (offset.isEmpty())
+            for (int skip = 0; skip < row && walk_.next(); ++skip) {
+            }
+        walkNext_ = row;
+        // An open cursor holds a read lock on a SQLite file; once the walk
+        // hands control back to the event loop it is over, so it is closed
+        // then (a walk that goes on later simply opens a new cursor).
+        QMetaObject::invokeMethod(this, [this] { endWalk(); }, Qt::QueuedConnection);
+    }
+    // Another statement on the connection may have ended the cursor (a
+    // PostgreSQL connection runs one statement at a time): the caller then
+    // reads the row by position.
+    if (!walk_.next()) {
+        endWalk();
+        return false;
+    }
+    const int n = fieldCount();
+    out = Row(n);
+    for (int i = 0; i < n; ++i)
+        out[i] = fields_[size_t(i)]->normalize(walk_.value(i));
+    ++walkNext_;
+    return true;
 }
 
 int Table::cachedRows() const
@@ -296,7 +338,9 @@ bool Table::doFirst()
 bool Table::doNext()
 {
     Row r;
-    if (rowAt(recNo() + 1, r)) {
+    const int target = recNo() + 1;
+    const bool cached = chunks_.contains(target / kChunkRows);
+    if ((!cached && walkRow(target, r)) || rowAt(target, r)) {
         current_ = r;
         setPosition(recNo() + 1, false, false);
         return true;

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSqlQuery>
 
 // A table opened for browsing and editing. Rows are fetched lazily in chunks
 // and only a bounded number of chunks is kept, so a table of millions of rows
@@ -96,4 +97,12 @@ private:
     int count_ = 0;
     QHash<int, QVector<Row>> chunks_;
     QList<int> chunkOrder_; // least recently used first
+
+    // A walk row by row (next after next, as exports, sums and copies do)
+    // reads from one open cursor instead of fetching chunk after chunk
+    // with ever larger offsets.
+    bool walkRow(int row, Row& out);
+    void endWalk();
+    QSqlQuery walk_;
+    int walkNext_ = -1; // the row the walk cursor gives next
 };
