@@ -413,6 +413,33 @@ private slots:
             QCOMPARE(seen[i], i + 1);
     }
 
+    // PostgreSQL keeps the case of quoted names and folds the others: both
+    // kinds of table open whichever way the name is typed.
+    void postgresNameCase()
+    {
+        QUARLO_CONNECT_OR_SKIP(c, *env, "postgres", "T");
+        c->execute("DROP TABLE IF EXISTS \"MixedCase\"; DROP TABLE IF EXISTS folded");
+        c->execute("CREATE TABLE \"MixedCase\" (\"Id\" INTEGER PRIMARY KEY, \"Some Name\" VARCHAR(10))");
+        c->execute("INSERT INTO \"MixedCase\" VALUES (1, 'one')");
+        c->execute("CREATE TABLE Folded (Id INTEGER PRIMARY KEY, Name VARCHAR(10))");
+        c->execute("INSERT INTO Folded VALUES (2, 'two')");
+        c->execute("COMMIT");
+        QVERIFY(DbSession::instance().tableNames(*c, false).contains("MixedCase"));
+        for (const QString& name : {QString("MixedCase"), QString("mixedcase"), QString("Folded"), QString("folded")}) {
+            Table t;
+            t.setDatabaseName("T");
+            t.setTableName(name);
+            t.open();
+            QCOMPARE(t.recordCount(), 1);
+            QCOMPARE(t.keyFields().size(), 1);
+            t.edit();
+            t.field(1)->setAsString("edited");
+            t.post();
+            QCOMPARE(t.field(1)->asString(), QString("edited"));
+        }
+        c->rollback();
+    }
+
     void closingConnectionClosesDatasets()
     {
         QUARLO_CONNECT_OR_SKIP(c, *env, "sqlite", "T");

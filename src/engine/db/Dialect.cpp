@@ -204,6 +204,35 @@ public:
     DriverKind kind() const override { return DriverKind::PostgreSQL; }
     QString qtDriver() const override { return QStringLiteral("QPSQL"); }
     QStringList splitBatch(const QString& sql) const override { return splitOnSemicolons(sql, true); }
+
+    // PostgreSQL folds unquoted names to lower case, so a name that holds an
+    // upper-case letter (as the catalog reports a table created with quotes)
+    // is quoted; a schema-qualified name is quoted part by part.
+    QString quoteIdentifier(const QString& name) const override
+    {
+        static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z_0-9$]*$"));
+        QStringList parts = name.split(QLatin1Char('.'));
+        for (QString& part : parts) {
+            if (plain.match(part).hasMatch())
+                continue;
+            part.replace(QLatin1Char('"'), QLatin1String("\"\""));
+            part = QLatin1Char('"') + part + QLatin1Char('"');
+        }
+        return parts.join(QLatin1Char('.'));
+    }
+
+    // A typed name takes the catalog's spelling when only the letter case
+    // differs (the server would fold "Customer" to customer).
+    QString catalogName(QSqlDatabase& db, const QString& table) const override
+    {
+        const QStringList names = tableNames(db, true);
+        if (names.contains(table))
+            return table;
+        for (const QString& n : names)
+            if (n.compare(table, Qt::CaseInsensitive) == 0)
+                return n;
+        return table;
+    }
     bool statementSavepoints() const override { return true; }
 
     QStringList tableNames(QSqlDatabase& db, bool system) const override
@@ -236,7 +265,7 @@ public:
             "JOIN LATERAL unnest(ix.indkey) WITH ORDINALITY AS k(attnum, ord) ON true "
             "JOIN pg_attribute a ON a.attrelid = ix.indrelid AND a.attnum = k.attnum "
             "WHERE ix.indrelid = to_regclass(?) ORDER BY ix.indisprimary DESC, i.relname, k.ord"));
-        q.addBindValue(table);
+        q.addBindValue(quoteIdentifier(table));
         if (!q.exec())
             return out;
         while (q.next()) {

@@ -21,6 +21,12 @@ public:
 
     // Quotes an identifier when it needs quoting (blanks, odd characters).
     virtual QString quoteIdentifier(const QString& name) const;
+    // The catalog's spelling of a table name typed by the user.
+    virtual QString catalogName(QSqlDatabase& db, const QString& table) const
+    {
+        Q_UNUSED(db)
+        return table;
+    }
     // Splits a text of several statements separated by ";" into statements.
     virtual QStringList splitBatch(const QString& sql) const;
     virtual QStringList tableNames(QSqlDatabase& db, bool system) const;

@@ -104,6 +104,14 @@ void Table::setFiltered(bool on)
 
 QString Table::quotedTable() const { return connection()->dialect().quoteIdentifier(tableName_); }
 
+// A field named by the user or another window (index fields, relation
+// fields) in the table's own spelling, quoted as the server needs it.
+QString Table::quotedField(const QString& name) const
+{
+    const Field* f = findField(name);
+    return connection()->dialect().quoteIdentifier(f ? f->name() : name);
+}
+
 Table::Where Table::whereClause() const
 {
     Where w;
@@ -120,7 +128,7 @@ Table::Where Table::whereClause() const
             parts << QStringLiteral("1=0");
         } else {
             for (int i = 0; i < masterNames.size(); ++i) {
-                const QString detail = d.quoteIdentifier(detailNames.at(i).section(' ', 0, 0));
+                const QString detail = quotedField(detailNames.at(i).section(' ', 0, 0));
                 const QVariant v = master_->fieldByName(masterNames.at(i))->value();
                 if (v.isNull()) {
                     parts << detail + QStringLiteral(" IS NULL");
@@ -157,7 +165,7 @@ QString Table::orderClause() const
     for (const QString& n : names) {
         const QString name = n.section(' ', 0, 0);
         const QString dir = n.section(' ', 1).trimmed().toUpper();
-        parts << d.quoteIdentifier(name) + (dir == QLatin1String("DESC") ? QStringLiteral(" DESC") : QString());
+        parts << quotedField(name) + (dir == QLatin1String("DESC") ? QStringLiteral(" DESC") : QString());
     }
     return parts.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
 }
@@ -168,6 +176,7 @@ void Table::doOpen()
         throw DbError(QStringLiteral("Table name missing."));
     Connection* c = connection();
     const Dialect& d = c->dialect();
+    tableName_ = d.catalogName(c->db(), tableName_);
     indexDefs_ = d.indexDefs(c->db(), tableName_);
     declared_ = d.declaredTypes(c->db(), tableName_);
     QSqlQuery probe = c->openQuery(QStringLiteral("SELECT * FROM ") + quotedTable() + QStringLiteral(" WHERE 1=0"));

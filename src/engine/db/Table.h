@@ -71,6 +71,7 @@ private:
     Where whereClause() const;
     QString orderClause() const;
     QString quotedTable() const;
+    QString quotedField(const QString& name) const;
     QString columnList() const;
     void countRows();
     const QVector<Row>* chunk(int index);
