@@ -206,6 +206,9 @@ private slots:
         QCOMPARE(q.field(0)->kind(), FieldKind::Numeric);
         QCOMPARE(q.fieldByName("NAME")->kind(), FieldKind::String);
         QCOMPARE(q.field(5)->asString(), QString(":notaparam"));
+        // A DATE column shows as a date in a query too (SQLite keeps it as text).
+        QCOMPARE(q.fieldByName("Since")->kind(), FieldKind::DateTime);
+        QCOMPARE(q.fieldByName("Since")->displayText(), QString("15.01.2020"));
         QStringList names;
         QStringList cities;
         while (!q.eof()) {

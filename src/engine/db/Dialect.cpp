@@ -6,6 +6,7 @@
 #include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 
 #include <sqlite3.h>
 
@@ -185,6 +186,27 @@ public:
     void setDirtyRead(QSqlDatabase& db) const override
     {
         QSqlQuery(db).exec(QStringLiteral("PRAGMA read_uncommitted = 1"));
+    }
+
+    // SQLite values carry no type of their own beyond integer, real and
+    // text: a DATE column of a table reads as text. The declared type of the
+    // column the result reads tells the query that it holds dates.
+    QStringList resultDeclaredTypes(const QSqlQuery& query) const override
+    {
+        QStringList out;
+        const QSqlResult* result = query.result();
+        const QVariant h = result ? result->handle() : QVariant();
+        if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
+            return out;
+        sqlite3_stmt* stmt = *static_cast<sqlite3_stmt* const*>(h.data());
+        if (!stmt)
+            return out;
+        const int n = sqlite3_column_count(stmt);
+        for (int i = 0; i < n; ++i) {
+            const char* type = sqlite3_column_decltype(stmt, i);
+            out << (type ? QString::fromUtf8(type).toUpper() : QString());
+        }
+        return out;
     }
 
     int pendingWrites(QSqlDatabase& db) const override

@@ -2,6 +2,7 @@
 #include "Alias.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 
 struct IndexDef {
@@ -33,6 +34,13 @@ public:
     virtual QList<IndexDef> indexDefs(QSqlDatabase& db, const QString& table) const;
     // Declared column types of a table (upper case), for field kinds.
     virtual QStringList declaredTypes(QSqlDatabase& db, const QString& table) const;
+    // Declared types (upper case) of the columns of an open result, where
+    // the driver keeps them (SQLite: a column read straight from a table).
+    virtual QStringList resultDeclaredTypes(const QSqlQuery& query) const
+    {
+        Q_UNUSED(query)
+        return {};
+    }
     // Applies the lowest isolation level the server offers; failures ignored.
     virtual void setDirtyRead(QSqlDatabase& db) const;
     // Every statement runs under a savepoint (PostgreSQL aborts the whole

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "Dialect.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -94,7 +95,8 @@ void Query::doOpen()
         cursor_ = QSqlQuery();
         throw DbError(QStringLiteral("The statement produced no result set."));
     }
-    buildFields(cursor_.record(), declared_);
+    buildFields(cursor_.record(),
+                declared_.isEmpty() ? connection()->dialect().resultDeclaredTypes(cursor_) : declared_);
     fetched_ = 0;
     const bool has = fetch();
     setPosition(has ? 0 : -1, !has, !has);
