@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "DbSession.h"
 #include "Dialect.h"
+#include "RowCursor.h"
 #include "session/Prompter.h"
 #include "session/SessionState.h"
 
@@ -323,6 +324,37 @@ QSqlQuery Connection::openQuery(const QString& sql, const QVariantList& binds)
     QSqlQuery q(db_);
     runOne(statements.last(), &q, binds);
     return q;
+}
+
+std::unique_ptr<RowCursor> Connection::openCursor(const QString& sql, const QVariantList& binds)
+{
+    requireConnected();
+    const QStringList statements = dialect().splitBatch(sql);
+    if (statements.isEmpty())
+        throw DbError(QStringLiteral("No SQL statement to open."));
+    for (qsizetype i = 0; i + 1 < statements.size(); ++i)
+        runOne(statements.at(i), nullptr, {});
+    const QString& last = statements.last();
+    const QVariant h = db_.driver()->handle();
+    if (alias_.driver == DriverKind::SQLite && h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
+        if (runsTransactionControl(last))
+            return std::make_unique<QtRowCursor>(QSqlQuery(), QStringList());
+        beginBeforeWrite(last);
+        try {
+            auto cursor = std::make_unique<SqliteRowCursor>(*static_cast<sqlite3* const*>(h.data()), last, binds);
+            emit statementRun(last, true);
+            if (!cursor->isSelect())
+                changed_ = true;
+            return cursor;
+        } catch (const DbError&) {
+            emit statementRun(last, false);
+            throw;
+        }
+    }
+    QSqlQuery q(db_);
+    runOne(last, &q, binds);
+    QStringList declared = dialect().resultDeclaredTypes(q);
+    return std::make_unique<QtRowCursor>(std::move(q), std::move(declared));
 }
 
 int Connection::executePrepared(QSqlQuery& query)

@@ -8,6 +8,7 @@
 #include <memory>
 
 class Dialect;
+class RowCursor;
 
 // A connection of the "Default" session, opened by alias (TargetDatabase,
 // SourceDatabase). Transactions are chained: one is always open while
@@ -56,6 +57,9 @@ public:
     // Opens a forward-only result set for the last statement of the text
     // (earlier statements of a batch are executed first).
     QSqlQuery openQuery(const QString& sql, const QVariantList& binds = {});
+    // As openQuery, for reading the result forward only; on SQLite the rows
+    // are read from the library directly.
+    std::unique_ptr<RowCursor> openCursor(const QString& sql, const QVariantList& binds = {});
     // Runs a prepared write with its bound values; returns the rows affected.
     int executePrepared(QSqlQuery& query);
     QSqlQuery newQuery() const;

@@ -90,35 +90,26 @@ void Query::setFilter(const QString& condition, bool on)
 
 void Query::doOpen()
 {
-    cursor_ = connection()->openQuery(openText(), params_);
-    if (!cursor_.isSelect()) {
-        cursor_ = QSqlQuery();
+    cursor_ = connection()->openCursor(openText(), params_);
+    if (!cursor_->isSelect()) {
+        cursor_.reset();
         throw DbError(QStringLiteral("The statement produced no result set."));
     }
-    buildFields(cursor_.record(),
-                declared_.isEmpty() ? connection()->dialect().resultDeclaredTypes(cursor_) : declared_);
+    buildFields(cursor_->record(), declared_.isEmpty() ? cursor_->declaredTypes() : declared_);
     fetched_ = 0;
     const bool has = fetch();
     setPosition(has ? 0 : -1, !has, !has);
 }
 
-void Query::doClose()
-{
-    cursor_.finish();
-    cursor_ = QSqlQuery();
-}
+void Query::doClose() { cursor_.reset(); }
 
 bool Query::fetch()
 {
-    if (!cursor_.next()) {
-        if (cursor_.lastError().isValid())
-            throw DbError(cursor_.lastError().databaseText().isEmpty() ? cursor_.lastError().text()
-                                                                      : cursor_.lastError().databaseText());
+    if (!cursor_ || !cursor_->next())
         return false;
-    }
     const int n = fieldCount();
     for (int i = 0; i < n; ++i)
-        current_[i] = fields_[size_t(i)]->normalize(cursor_.value(i));
+        current_[i] = fields_[size_t(i)]->normalize(cursor_->value(i));
     ++fetched_;
     return true;
 }

@@ -1,7 +1,10 @@
 #pragma once
 #include "Dataset.h"
 
+#include "RowCursor.h"
+
 #include <QSqlQuery>
+#include <memory>
 
 // A forward-only query. The text is held as lines; a colon in it is never a
 // parameter: values are bound only through setParam (positional "?").
@@ -66,6 +69,6 @@ private:
     bool filtered_ = false;
     QStringList declared_;
     bool prepared_ = false;
-    QSqlQuery cursor_;
+    std::unique_ptr<RowCursor> cursor_;
     int fetched_ = 0;
 };

@@ -1,0 +1,60 @@
+#pragma once
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+// A forward-only result being read: what a query dataset steps through.
+// Failures raise DbError with the server's message.
+class RowCursor {
+public:
+    virtual ~RowCursor() = default;
+    virtual bool isSelect() const = 0;
+    virtual QSqlRecord record() const = 0;
+    // Declared types (upper case) of the columns, where the driver keeps them.
+    virtual QStringList declaredTypes() const = 0;
+    virtual bool next() = 0;
+    virtual QVariant value(int column) const = 0;
+};
+
+// Any driver, through Qt's query.
+class QtRowCursor final : public RowCursor {
+public:
+    QtRowCursor(QSqlQuery query, QStringList declared);
+    ~QtRowCursor() override;
+    bool isSelect() const override { return query_.isSelect(); }
+    QSqlRecord record() const override { return query_.record(); }
+    QStringList declaredTypes() const override { return declared_; }
+    bool next() override;
+    QVariant value(int column) const override { return query_.value(column); }
+
+private:
+    QSqlQuery query_;
+    QStringList declared_;
+};
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// SQLite read directly: a long result streams at the speed of the library
+// itself, without Qt's per-value bookkeeping.
+class SqliteRowCursor final : public RowCursor {
+public:
+    // Prepares and runs the statement; raises DbError with SQLite's message.
+    SqliteRowCursor(sqlite3* db, const QString& sql, const QVariantList& binds);
+    ~SqliteRowCursor() override;
+    bool isSelect() const override { return columns_ > 0; }
+    QSqlRecord record() const override;
+    QStringList declaredTypes() const override;
+    bool next() override;
+    QVariant value(int column) const override;
+
+private:
+    [[noreturn]] void fail();
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+    int columns_ = 0;
+    bool pending_ = false; // the first row was stepped to already
+    bool done_ = false;
+};
