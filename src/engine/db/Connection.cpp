@@ -13,6 +13,8 @@
 #include <QSqlError>
 #include <QUuid>
 
+#include <sqlite3.h>
+
 namespace {
 const QString kSavepoint = QStringLiteral("quarlo_stmt");
 
@@ -271,6 +273,12 @@ void Connection::runOne(const QString& statement, QSqlQuery* keep, const QVarian
         return;
     beginBeforeWrite(statement);
     beforeStatement();
+    if (!keep && binds.isEmpty()) {
+        if (sqlite3* handle = sqliteHandle()) {
+            runOnSqlite(handle, statement);
+            return;
+        }
+    }
     // Statements whose result is not kept share one query object: a script
     // of many small statements then allocates no driver result per statement.
     if (!keep && !scratch_)
@@ -306,6 +314,38 @@ void Connection::runOne(const QString& statement, QSqlQuery* keep, const QVarian
         q.finish();
 }
 
+sqlite3* Connection::sqliteHandle() const
+{
+    if (alias_.driver != DriverKind::SQLite || !connected_)
+        return nullptr;
+    const QVariant h = db_.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(h.data());
+}
+
+// A statement whose result nobody reads goes to SQLite directly: a script of
+// many small statements then pays for SQLite's work only. Like an opened
+// query, a SELECT is stepped to its first row.
+void Connection::runOnSqlite(sqlite3* handle, const QString& statement)
+{
+    const QByteArray text = statement.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &stmt, nullptr);
+    if (rc == SQLITE_OK && stmt) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE)
+            rc = SQLITE_OK;
+        if (!sqlite3_stmt_readonly(stmt))
+            changed_ = true;
+    }
+    const QString message = rc == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errmsg(handle));
+    sqlite3_finalize(stmt);
+    emit statementRun(statement, rc == SQLITE_OK);
+    if (rc != SQLITE_OK)
+        throw DbError(message);
+}
+
 void Connection::execute(const QString& sql)
 {
     requireConnected();
@@ -335,13 +375,12 @@ std::unique_ptr<RowCursor> Connection::openCursor(const QString& sql, const QVar
     for (qsizetype i = 0; i + 1 < statements.size(); ++i)
         runOne(statements.at(i), nullptr, {});
     const QString& last = statements.last();
-    const QVariant h = db_.driver()->handle();
-    if (alias_.driver == DriverKind::SQLite && h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
+    if (sqlite3* handle = sqliteHandle()) {
         if (runsTransactionControl(last))
             return std::make_unique<QtRowCursor>(QSqlQuery(), QStringList());
         beginBeforeWrite(last);
         try {
-            auto cursor = std::make_unique<SqliteRowCursor>(*static_cast<sqlite3* const*>(h.data()), last, binds);
+            auto cursor = std::make_unique<SqliteRowCursor>(handle, last, binds);
             emit statementRun(last, true);
             if (!cursor->isSelect())
                 changed_ = true;

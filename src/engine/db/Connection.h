@@ -9,6 +9,7 @@
 
 class Dialect;
 class RowCursor;
+struct sqlite3;
 
 // A connection of the "Default" session, opened by alias (TargetDatabase,
 // SourceDatabase). Transactions are chained: one is always open while
@@ -87,6 +88,8 @@ private:
     void beforeStatement();
     void afterStatement(bool ok, bool keepsCursor);
     void releaseSavepoint();
+    sqlite3* sqliteHandle() const;
+    void runOnSqlite(sqlite3* handle, const QString& statement);
 
     QString databaseName_;
     QString aliasName_;
