@@ -4,7 +4,52 @@
 
 namespace Formats {
 
-QString date(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(); }
+namespace {
+// Dates are written and read by the million in exports and grids; the
+// common forms are done by hand instead of through Qt's format parser.
+void putDigits(QChar* out, int value, int digits)
+{
+    for (int i = digits - 1; i >= 0; --i) {
+        out[i] = QChar(u'0' + value % 10);
+        value /= 10;
+    }
+}
+
+int digitsAt(const QString& s, int from, int count)
+{
+    int v = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// "YYYY-MM-DD" exactly; an invalid date otherwise.
+QDate isoDate(const QString& t)
+{
+    if (t.size() != 10 || t.at(4) != u'-' || t.at(7) != u'-')
+        return {};
+    const int y = digitsAt(t, 0, 4), m = digitsAt(t, 5, 2), d = digitsAt(t, 8, 2);
+    return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
+}
+}
+
+QString date(const QDate& d)
+{
+    if (!d.isValid())
+        return {};
+    if (d.year() < 1 || d.year() > 9999)
+        return d.toString(QStringLiteral("dd.MM.yyyy"));
+    QString out(10, u'.');
+    QChar* p = out.data();
+    putDigits(p, d.day(), 2);
+    putDigits(p + 3, d.month(), 2);
+    putDigits(p + 6, d.year(), 4);
+    return out;
+}
 QString time(const QTime& t) { return t.isValid() ? t.toString(QStringLiteral("hh:mm")) : QString(); }
 
 QString dateTime(const QDateTime& dt)
@@ -32,7 +77,7 @@ QVariant parseTemporal(const QString& text)
     // Qt's ISO date reading takes the date off the front of a longer text,
     // so "2024-03-15 10:20:30" would lose its time: only a text that is a
     // date and nothing else is read as a date.
-    QDate d = t.size() == 10 ? QDate::fromString(t, Qt::ISODate) : QDate();
+    QDate d = isoDate(t);
     if (d.isValid())
         return d;
     d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
