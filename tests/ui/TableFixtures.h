@@ -73,9 +73,7 @@ public:
         file = env->addSqliteAlias("T");
         execSqlite(file, tableFixture() + extra);
         prompter.clear();
-        form = std::make_unique<TableTestForm>();
-        form->CommandLineAlias = "T";
-        form->FormShow();
+        form = StartMainWindow<TableTestForm>("T");
         QVERIFY(form->TargetDatabase.connected());
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));

@@ -16,6 +16,7 @@
 #include <QUuid>
 #include <QWidget>
 #include <QtTest>
+#include <memory>
 
 class RecorderChild : public QWidget {
 public:
@@ -72,6 +73,17 @@ protected:
         log << "setup " + TargetDatabase.databaseName();
     }
 };
+
+// A main window of the given class shown for the first time on the alias,
+// as the command line names it.
+template <class Form = TestForm>
+std::unique_ptr<Form> StartMainWindow(const QString& alias)
+{
+    auto form = std::make_unique<Form>();
+    form->CommandLineAlias = alias;
+    form->FormShow();
+    return form;
+}
 
 inline void execSqlite(const QString& file, const QStringList& statements)
 {

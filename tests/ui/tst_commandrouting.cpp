@@ -60,9 +60,7 @@ private slots:
         env = std::make_unique<TestEnv>();
         sqliteAlias(*env, "ALPHA");
         prompter.clear();
-        form = std::make_unique<TestForm>();
-        form->CommandLineAlias = "ALPHA";
-        form->FormShow();
+        form = StartMainWindow("ALPHA");
         QVERIFY(form->TargetDatabase.connected());
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));

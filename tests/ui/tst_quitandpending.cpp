@@ -51,9 +51,7 @@ private slots:
         alphaFile = sqliteAlias(*env, "ALPHA");
         sqliteAlias(*env, "BETA");
         prompter.clear();
-        form = std::make_unique<TestForm>();
-        form->CommandLineAlias = "ALPHA";
-        form->FormShow();
+        form = StartMainWindow("ALPHA");
         QVERIFY(form->TargetDatabase.connected());
         QVERIFY(form->isVisible());
         form->log.clear();

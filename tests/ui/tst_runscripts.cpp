@@ -68,9 +68,7 @@ private slots:
         env = std::make_unique<TestEnv>();
         dbFile = sqliteAlias(*env, "R");
         prompter.clear();
-        form = std::make_unique<TestForm>();
-        form->CommandLineAlias = "R";
-        form->FormShow();
+        form = StartMainWindow("R");
         QVERIFY(form->TargetDatabase.connected());
         ConnectionSetup(form->TargetDatabase);
     }

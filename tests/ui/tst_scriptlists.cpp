@@ -66,9 +66,7 @@ private slots:
         env = std::make_unique<TestEnv>();
         sqliteAlias(*env, "L");
         prompter.clear();
-        form = std::make_unique<TestForm>();
-        form->CommandLineAlias = "L";
-        form->FormShow();
+        form = StartMainWindow("L");
         ConnectionSetup(form->TargetDatabase);
     }
     void cleanup()
