@@ -7,7 +7,12 @@ bash scripts/setup.sh
 bash scripts/build.sh
 
 eval "$(bash scripts/pg-start.sh)"
-stop_pg() { kill "$QUARLO_PG_PID" 2>/dev/null || true; sleep 1; rm -rf "$QUARLO_PG_DIR"; }
+# Stops the server by its pid and waits until it has gone before its folder goes.
+stop_pg() {
+  kill "$QUARLO_PG_PID" 2>/dev/null || true
+  for _ in $(seq 50); do kill -0 "$QUARLO_PG_PID" 2>/dev/null || break; sleep 0.2; done
+  rm -rf "$QUARLO_PG_DIR"
+}
 trap stop_pg EXIT
 export QUARLO_REQUIRE_PG=1
 
