@@ -6,7 +6,9 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 
-eval "$(bash scripts/pg-start.sh)"
+# A server that cannot start ends the run here, with its reason.
+pgenv=$(bash scripts/pg-start.sh)
+eval "$pgenv"
 # Stops the server by its pid and waits until it has gone before its folder goes.
 stop_pg() {
   kill "$QUARLO_PG_PID" 2>/dev/null || true
