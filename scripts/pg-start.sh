@@ -11,8 +11,10 @@ as_pg() {
   if [ "$(id -u)" -eq 0 ]; then su postgres -s /bin/sh -c "$*"; else sh -c "$*"; fi
 }
 [ "$(id -u)" -eq 0 ] && chown postgres "$dir"
-as_pg "'$bindir/initdb' -D '$dir/data' --auth=trust -U postgres -E UTF8 >'$dir/initdb.log' 2>&1"
-as_pg "'$bindir/pg_ctl' -D '$dir/data' -w -l '$dir/server.log' -o \"-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off\" start >/dev/null"
+as_pg "'$bindir/initdb' -D '$dir/data' --auth=trust -U postgres -E UTF8 >'$dir/initdb.log' 2>&1" ||
+  { echo "initdb failed:" >&2; cat "$dir/initdb.log" >&2; exit 1; }
+as_pg "'$bindir/pg_ctl' -D '$dir/data' -w -l '$dir/server.log' -o \"-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off\" start >/dev/null" ||
+  { echo "PostgreSQL did not start:" >&2; cat "$dir/server.log" >&2; exit 1; }
 "$bindir/psql" -h 127.0.0.1 -p "$port" -U postgres -qAt -c "CREATE DATABASE quarlo_test" >/dev/null
 pid=$(head -n 1 "$dir/data/postmaster.pid")
 echo "export QUARLO_TEST_PG=127.0.0.1:$port QUARLO_PG_DIR=$dir QUARLO_PG_PID=$pid"
