@@ -2,9 +2,13 @@
 // Shared by the export tests: a SQLite alias with small tables, grid columns
 // from a short text, fixture files and the write-limit trick that makes a
 // write fail the way a full disk does.
+#include "ScriptedPrompter.h"
 #include "TestEnv.h"
 #include "db/Connection.h"
 #include "db/Dataset.h"
+#include "db/Query.h"
+#include "db/Table.h"
+#include "session/SessionState.h"
 #include "db/Field.h"
 #include "export/ExportSource.h"
 
@@ -109,6 +113,48 @@ public:
 private:
     rlimit old_{};
     void (*previous_)(int) = nullptr;
+};
+
+
+// What the export tests share: a fresh environment with the export
+// database EXP, a scripted prompter installed, and a folder for the output.
+class ExportFixture {
+protected:
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<Connection> db;
+    ScriptedPrompter prompter;
+
+    void startExportFixture()
+    {
+        env = std::make_unique<TestEnv>();
+        prompter.clear();
+        InstallPrompter(&prompter);
+        db = openExp(*env);
+        QDir().mkpath(outDir());
+    }
+    void stopExportFixture()
+    {
+        db.reset();
+        env.reset();
+    }
+    QString outDir() const { return env->root() + "out/"; }
+
+    static std::unique_ptr<Table> table(const QString& name)
+    {
+        auto t = std::make_unique<Table>();
+        t->setDatabaseName("EXP");
+        t->setTableName(name);
+        t->open();
+        return t;
+    }
+    static std::unique_ptr<Query> query(const QString& sql)
+    {
+        auto q = std::make_unique<Query>();
+        q->setDatabaseName("EXP");
+        q->setSql(sql);
+        q->open();
+        return q;
+    }
 };
 
 }

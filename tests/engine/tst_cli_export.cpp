@@ -14,17 +14,12 @@ using namespace ExportTestData;
 // quarlo-cli export-text and export-sql run as child processes on the
 // export test database; their files must be the bytes the windows' exports
 // write for the same rows.
-class TestCliExport : public QObject {
+class TestCliExport : public QObject, protected ExportFixture {
     Q_OBJECT
 private:
     using Result = CliResult;
 
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<Connection> db;
-    ScriptedPrompter prompter;
-
     static QString program() { return CliProgram(); }
-    QString outDir() const { return env->root() + "out/"; }
 
     Result run(const QStringList& args, const QString& workingFolder = {})
     {
@@ -35,20 +30,12 @@ private slots:
     void init()
     {
         QVERIFY2(QFileInfo(program()).isExecutable(), "build quarlo-cli first");
-        env = std::make_unique<TestEnv>();
-        prompter.clear();
-        InstallPrompter(&prompter);
-        db = openExp(*env);
+        startExportFixture();
         db->execute("CREATE TABLE Cyr (NAME VARCHAR(10))");
         db->execute(QString::fromUtf8("INSERT INTO Cyr VALUES ('Жя')"));
         db->execute("COMMIT WORK");
-        QDir().mkpath(outDir());
     }
-    void cleanup()
-    {
-        db.reset();
-        env.reset();
-    }
+    void cleanup() { stopExportFixture(); }
 
     // --table gives what the table window exports from its table: every
     // field, the window caption as title, dates as the grid shows them.

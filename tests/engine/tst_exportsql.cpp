@@ -13,38 +13,11 @@ using namespace ExportTestData;
 
 // The SQL export on real SQLite tables, compared byte for byte with
 // hand-written scripts in tests/fixtures/export.
-class TestExportSql : public QObject {
+class TestExportSql : public QObject, protected ExportFixture {
     Q_OBJECT
-private:
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<Connection> db;
-    ScriptedPrompter prompter;
-
-    std::unique_ptr<Table> table(const QString& name)
-    {
-        auto t = std::make_unique<Table>();
-        t->setDatabaseName("EXP");
-        t->setTableName(name);
-        t->open();
-        return t;
-    }
-
-    QString outDir() const { return env->root() + "out/"; }
-
 private slots:
-    void init()
-    {
-        env = std::make_unique<TestEnv>();
-        prompter.clear();
-        InstallPrompter(&prompter);
-        db = openExp(*env);
-        QDir().mkpath(outDir());
-    }
-    void cleanup()
-    {
-        db.reset();
-        env.reset();
-    }
+    void init() { startExportFixture(); }
+    void cleanup() { stopExportFixture(); }
 
     void scripts_data()
     {

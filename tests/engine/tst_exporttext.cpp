@@ -13,38 +13,11 @@ using namespace ExportTestData;
 
 // The text export on real SQLite data, compared byte for byte with files
 // written by hand in tests/fixtures/export.
-class TestExportText : public QObject {
+class TestExportText : public QObject, protected ExportFixture {
     Q_OBJECT
-private:
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<Connection> db;
-    ScriptedPrompter prompter;
-
-    std::unique_ptr<Query> query(const QString& sql)
-    {
-        auto q = std::make_unique<Query>();
-        q->setDatabaseName("EXP");
-        q->setSql(sql);
-        q->open();
-        return q;
-    }
-
-    QString outDir() const { return env->root() + "out/"; }
-
 private slots:
-    void init()
-    {
-        env = std::make_unique<TestEnv>();
-        prompter.clear();
-        InstallPrompter(&prompter);
-        db = openExp(*env);
-        QDir().mkpath(outDir());
-    }
-    void cleanup()
-    {
-        db.reset();
-        env.reset();
-    }
+    void init() { startExportFixture(); }
+    void cleanup() { stopExportFixture(); }
 
     void layouts_data()
     {

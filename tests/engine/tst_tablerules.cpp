@@ -51,13 +51,7 @@ private slots:
     void init()
     {
         env = std::make_unique<TestEnv>();
-        QFile file(env->addSqliteAlias("T"));
-        QVERIFY(file.open(QIODevice::WriteOnly)); // an empty file is an empty database
-        file.close();
-        db = std::make_unique<Connection>();
-        db->setDatabaseName("T");
-        db->setAliasName("T");
-        db->open();
+        db = env->connectAlias("sqlite", "T");
         prompter.clear();
     }
     void cleanup()
