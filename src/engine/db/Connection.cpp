@@ -309,7 +309,7 @@ void Connection::runOne(const QString& statement, QSqlQuery* keep, const QVarian
         changed_ = true;
     afterStatement(true, keep && isSelect);
     if (keep)
-        *keep = q;
+        *keep = std::move(local);
     else
         q.finish();
 }
@@ -353,7 +353,9 @@ void Connection::execute(const QString& sql)
         runOne(statement, nullptr, {});
 }
 
-QSqlQuery Connection::openQuery(const QString& sql, const QVariantList& binds)
+// Runs every statement of a batch but the last, which it returns for the
+// caller to open.
+QString Connection::runLeadingStatements(const QString& sql)
 {
     requireConnected();
     const QStringList statements = dialect().splitBatch(sql);
@@ -361,20 +363,20 @@ QSqlQuery Connection::openQuery(const QString& sql, const QVariantList& binds)
         throw DbError(QStringLiteral("No SQL statement to open."));
     for (qsizetype i = 0; i + 1 < statements.size(); ++i)
         runOne(statements.at(i), nullptr, {});
+    return statements.last();
+}
+
+QSqlQuery Connection::openQuery(const QString& sql, const QVariantList& binds)
+{
+    const QString last = runLeadingStatements(sql);
     QSqlQuery q(db_);
-    runOne(statements.last(), &q, binds);
+    runOne(last, &q, binds);
     return q;
 }
 
 std::unique_ptr<RowCursor> Connection::openCursor(const QString& sql, const QVariantList& binds)
 {
-    requireConnected();
-    const QStringList statements = dialect().splitBatch(sql);
-    if (statements.isEmpty())
-        throw DbError(QStringLiteral("No SQL statement to open."));
-    for (qsizetype i = 0; i + 1 < statements.size(); ++i)
-        runOne(statements.at(i), nullptr, {});
-    const QString& last = statements.last();
+    const QString last = runLeadingStatements(sql);
     if (sqlite3* handle = sqliteHandle()) {
         if (runsTransactionControl(last))
             return std::make_unique<QtRowCursor>(QSqlQuery(), QStringList());

@@ -84,6 +84,7 @@ private:
     static bool isReadOnlyText(const QString& statement);
     void requireConnected() const;
     bool runsTransactionControl(const QString& statement);
+    QString runLeadingStatements(const QString& sql);
     void runOne(const QString& statement, QSqlQuery* keep, const QVariantList& binds);
     void beforeStatement();
     void afterStatement(bool ok, bool keepsCursor);

@@ -141,6 +141,15 @@ QString CannotCreateText(const QString& fileName, const QString& reason)
            + u')';
 }
 
+bool OpenOrReport(ExportFile& out, QString& message)
+{
+    if (out.open())
+        return true;
+    message = CannotCreateText(out.fileName(), out.errorString());
+    MessageBox(message, Msg(2), Mb::IconStop);
+    return false;
+}
+
 QString ReplacedCharsText(const ExportSummary& summary)
 {
     return QStringLiteral("%1 character(s) that code page Windows-1251 cannot hold were written as \"?\" in \"%2\".")

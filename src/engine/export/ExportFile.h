@@ -70,3 +70,6 @@ QString ReplacedCharsText(const ExportSummary& summary);
 
 // The report of a file that cannot be created (messages 14 and 15).
 QString CannotCreateText(const QString& fileName, const QString& reason);
+// Opens the export file; one that cannot be created is reported (messages
+// 14 and 15, under message 2) with the report left in message.
+bool OpenOrReport(ExportFile& out, QString& message);

@@ -103,11 +103,8 @@ ExportSummary ExportSql(const ExportSource& source, const QString& title, const 
     }
 
     ExportFile out(file);
-    if (!out.open()) {
-        message = CannotCreateText(file, out.errorString());
-        MessageBox(message, Msg(2), Mb::IconStop);
+    if (!OpenOrReport(out, message))
         return summary;
-    }
 
     qint64 rows = 0;
     try {

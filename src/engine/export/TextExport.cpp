@@ -173,11 +173,8 @@ ExportSummary ExportText(const ExportSource& source, const QStringList& notes, Q
     }
 
     ExportFile out(file, o.cyrillicSet);
-    if (!out.open()) {
-        message = CannotCreateText(file, out.errorString());
-        MessageBox(message, Msg(2), Mb::IconStop);
+    if (!OpenOrReport(out, message))
         return summary;
-    }
 
     qint64 rows = 0;
     try {
