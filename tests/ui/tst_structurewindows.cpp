@@ -13,6 +13,7 @@
 #include "structure/DDLUnit.h"
 #include "structure/SQLScriptUnit.h"
 #include "structure/ShowCyrTextUnit.h"
+#include "lang/LangUnit.h"
 #include "text/CodePage.h"
 
 #include <QApplication>
@@ -247,6 +248,19 @@ private slots:
         QVERIFY(w);
         QCOMPARE(prompter.captions(), QStringList{"Error"});
         QVERIFY(w->Lines().isEmpty());
+    }
+
+    // The shipped Bulgarian file translates the new windows.
+    void bulgarianTexts()
+    {
+        QVERIFY(QFile::copy(QStringLiteral(QUARLO_BIN_DIR) + "/Bulgarian.lng", env->home() + "Bulgarian.lng"));
+        StartLanguage("Bulgarian", false);
+        TDDLForm* w = openDdl();
+        QCOMPARE(w->tbSave->toolTip(), QString("Изпълнение на скрипта в базата данни"));
+        QCOMPARE(w->EditorMenu->mnFindAgain->text(), QString("Търси отново"));
+        TSQLScriptForm* s = openStructure(writeFile("x.sql", "select 1\r\n"));
+        QCOMPARE(s->btShowCyr->text(), QString("Покажи &кирилицата"));
+        QCOMPARE(qobject_cast<TShowCyrTextForm*>(s->btShowCyrClick())->windowTitle(), QString("Текст на кирилица"));
     }
 
     void exportAndImportCommands()
