@@ -7,7 +7,9 @@
 #include <QVariantList>
 #include <memory>
 
+class DbError;
 class Dialect;
+class QSqlError;
 class RowCursor;
 struct sqlite3;
 
@@ -90,6 +92,7 @@ private:
     void afterStatement(bool ok, bool keepsCursor);
     void releaseSavepoint();
     sqlite3* sqliteHandle() const;
+    DbError failure(const QSqlError& error);
     void runOnSqlite(sqlite3* handle, const QString& statement);
 
     QString databaseName_;
