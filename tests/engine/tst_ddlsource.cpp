@@ -424,6 +424,8 @@ private slots:
                                              << QStringList{"  select\n\tx\n"};
         QTest::newRow("go inside a word") << "select 1 as go\r\nselect 'go'" << QStringList{"select 1 as go\nselect 'go'"};
         QTest::newRow("empty") << "" << QStringList();
+        QTest::newRow("go inside a literal") << "insert into t values ('a\r\ngo\r\nb')\r\ngo\r\nselect 1"
+                                             << QStringList{"insert into t values ('a\ngo\nb')", "select 1"};
     }
     void batches()
     {

@@ -7,6 +7,7 @@
 #include "db/Dialect.h"
 #include "db/Field.h"
 #include "db/Table.h"
+#include "scripts/ScriptSplitter.h"
 #include "session/Prompter.h"
 #include "session/SessionState.h"
 #include "session/ZelUtil.h"
@@ -356,16 +357,25 @@ QStringList DdlBatches(const QString& text)
         lines << QStringLiteral("go");
     QStringList batches;
     QStringList collected;
+    // A line inside a quoted literal is data: a value holding a line that
+    // reads "go" does not end the batch.
+    SqlLexState lex;
     for (const QString& line : lines) {
-        if (line.trimmed().toLower() == QLatin1String("go")) {
+        if (!lex.inLiteral() && line.trimmed().toLower() == QLatin1String("go")) {
             // Blank lines alone are no statement to send.
             const QString batch = collected.join(u'\n');
             if (!batch.trimmed().isEmpty())
                 batches << batch;
             collected.clear();
         } else {
+            lex.scan(line);
             collected << line;
         }
     }
+    // A literal that never closes: what was gathered goes as it is, and the
+    // server says what is wrong with it.
+    const QString rest = collected.join(u'\n');
+    if (!rest.trimmed().isEmpty())
+        batches << rest;
     return batches;
 }
