@@ -77,6 +77,17 @@ class TestDdlSource : public QObject {
         return nullptr;
     }
 
+    // The fixture's database opened as the DDL window opens it.
+    struct Browser {
+        explicit Browser(std::unique_ptr<Connection> c)
+            : db(std::move(c)), reader(*db), source(DdlSource::Open(*db, reader))
+        {
+        }
+        std::unique_ptr<Connection> db;
+        ConnectionReader reader;
+        std::unique_ptr<DdlSource> source;
+    };
+
     static void runBack(Connection& db, const QString& text)
     {
         for (const QString& batch : DdlBatches(text))
@@ -279,11 +290,10 @@ private slots:
     void genericTree()
     {
         QFETCH(QString, driver);
-        QUARLO_CONNECT_OR_SKIP(db, *env, driver, "D");
-        db.reset();
-        db = makeSchema(driver);
-        ConnectionReader reader(*db);
-        auto source = DdlSource::Open(*db, reader);
+        QUARLO_CONNECT_OR_SKIP(probe, *env, driver, "D");
+        probe.reset();
+        Browser b(makeSchema(driver));
+        DdlSource* source = b.source.get();
         QVERIFY(!source->IsSybase());
         const QList<DdlNode> tree = source->Tree();
         QCOMPARE(tree.at(0).text, QString("Tables"));
@@ -304,11 +314,11 @@ private slots:
     void tableTexts()
     {
         QFETCH(QString, driver);
-        QUARLO_CONNECT_OR_SKIP(db, *env, driver, "D");
-        db.reset();
-        db = makeSchema(driver);
-        ConnectionReader reader(*db);
-        auto source = DdlSource::Open(*db, reader);
+        QUARLO_CONNECT_OR_SKIP(probe, *env, driver, "D");
+        probe.reset();
+        Browser b(makeSchema(driver));
+        Connection* db = b.db.get();
+        DdlSource* source = b.source.get();
         const QList<DdlNode> tree = source->Tree();
         const QString p2 = source->Generate(*find(tree, "p2"));
         const QString nopk = source->Generate(*find(tree, "nopk"));
@@ -350,11 +360,11 @@ private slots:
     void definitionsRunBack()
     {
         QFETCH(QString, driver);
-        QUARLO_CONNECT_OR_SKIP(db, *env, driver, "D");
-        db.reset();
-        db = makeSchema(driver);
-        ConnectionReader reader(*db);
-        auto source = DdlSource::Open(*db, reader);
+        QUARLO_CONNECT_OR_SKIP(probe, *env, driver, "D");
+        probe.reset();
+        Browser b(makeSchema(driver));
+        Connection* db = b.db.get();
+        DdlSource* source = b.source.get();
         const QList<DdlNode> tree = source->Tree();
         const QString view = source->Generate(*find(tree, "v1"));
         const QString trigger = source->Generate(*find(tree, "tr_child"));
