@@ -78,6 +78,45 @@ void Connection::setConnected(bool on)
         close();
 }
 
+QSqlDatabase OpenAliasDatabase(const AliasDef& alias, const QString& loginUser, const QString& connectionName)
+{
+    if (alias.driver == DriverKind::Unknown)
+        throw DbError(QStringLiteral("The alias %1 names no known driver (SQLITE, POSTGRESQL or ODBC).").arg(alias.name));
+    const Dialect& d = Dialect::forKind(alias.driver);
+    if (!QSqlDatabase::isDriverAvailable(d.qtDriver()))
+        throw DbError(QStringLiteral("The database driver %1 is not installed.").arg(d.qtDriver()));
+
+    QString user = loginUser.isEmpty() ? alias.user : loginUser;
+    QString password = alias.password;
+    if (alias.driver == DriverKind::SQLite) {
+        // A missing file is an error: opening it would create an empty database.
+        if (!QFileInfo(alias.database).isFile())
+            throw DbError(QStringLiteral("Database file not found: %1").arg(alias.database));
+    } else if (!alias.hasPassword) {
+        if (!ThePrompter().askLogin(alias.name, user, password))
+            throw DbError(QStringLiteral("Login to %1 cancelled.").arg(alias.name));
+    }
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(d.qtDriver(), connectionName);
+    db.setDatabaseName(alias.database);
+    if (!alias.host.isEmpty())
+        db.setHostName(alias.host);
+    if (alias.port > 0)
+        db.setPort(alias.port);
+    QString options = alias.options;
+    if (alias.driver == DriverKind::SQLite && !options.contains(QLatin1String("QSQLITE_BUSY_TIMEOUT")))
+        options = options.isEmpty() ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000")
+                                    : options + QStringLiteral(";QSQLITE_BUSY_TIMEOUT=5000");
+    db.setConnectOptions(options);
+    if (!db.open(user, password)) {
+        const QString message = errorText(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw DbError(message);
+    }
+    return db;
+}
+
 void Connection::open()
 {
     if (connected_)
@@ -88,45 +127,15 @@ void Connection::open()
     AliasDef alias;
     if (!DbSession::instance().findAlias(aliasName, &alias))
         throw DbError(QStringLiteral("Unknown database alias: %1").arg(aliasName));
-    if (alias.driver == DriverKind::Unknown)
-        throw DbError(QStringLiteral("The alias %1 names no known driver (SQLITE, POSTGRESQL or ODBC).").arg(aliasName));
-    const Dialect& d = Dialect::forKind(alias.driver);
-    if (!QSqlDatabase::isDriverAvailable(d.qtDriver()))
-        throw DbError(QStringLiteral("The database driver %1 is not installed.").arg(d.qtDriver()));
-
-    QString user = loginUser_.isEmpty() ? alias.user : loginUser_;
-    QString password = alias.password;
-    if (alias.driver == DriverKind::SQLite) {
-        // A missing file is an error: opening it would create an empty database.
-        if (!QFileInfo(alias.database).isFile())
-            throw DbError(QStringLiteral("Database file not found: %1").arg(alias.database));
-    } else if (!alias.hasPassword) {
-        if (!ThePrompter().askLogin(aliasName, user, password))
-            throw DbError(QStringLiteral("Login to %1 cancelled.").arg(aliasName));
-    }
-
-    connectionName_ = QStringLiteral("quarlo-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    db_ = QSqlDatabase::addDatabase(d.qtDriver(), connectionName_);
-    db_.setDatabaseName(alias.database);
-    if (!alias.host.isEmpty())
-        db_.setHostName(alias.host);
-    if (alias.port > 0)
-        db_.setPort(alias.port);
-    QString options = alias.options;
-    if (alias.driver == DriverKind::SQLite && !options.contains(QLatin1String("QSQLITE_BUSY_TIMEOUT")))
-        options = options.isEmpty() ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000")
-                                    : options + QStringLiteral(";QSQLITE_BUSY_TIMEOUT=5000");
-    db_.setConnectOptions(options);
-    if (!db_.open(user, password)) {
-        const QString message = errorText(db_.lastError());
-        db_ = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName_);
-        connectionName_.clear();
-        throw DbError(message);
-    }
+    // Messages and the login question name the alias as it was asked for.
+    AliasDef asked = alias;
+    asked.name = aliasName;
+    const QString connectionName = QStringLiteral("quarlo-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    db_ = OpenAliasDatabase(asked, loginUser_, connectionName);
+    connectionName_ = connectionName;
     alias_ = alias;
     if (isolation_ == DirtyRead)
-        d.setDirtyRead(db_);
+        dialect().setDirtyRead(db_);
     connected_ = true;
     beginChained();
     emit connectedChanged(true);
@@ -154,6 +163,7 @@ void Connection::close()
 void Connection::beginChained()
 {
     changed_ = false;
+    emit workChanged();
     savepointOpen_ = false;
     inTransaction_ = false;
     if (!dialect().beginsOnFirstWrite())
@@ -318,7 +328,7 @@ void Connection::runOne(const QString& statement, QSqlQuery* keep, const QVarian
     }
     const bool isSelect = q.isSelect();
     if (!isSelect)
-        changed_ = true;
+        noteChange();
     afterStatement(true, keep && isSelect);
     if (keep)
         *keep = std::move(local);
@@ -349,7 +359,7 @@ void Connection::runOnSqlite(sqlite3* handle, const QString& statement)
         if (rc == SQLITE_ROW || rc == SQLITE_DONE)
             rc = SQLITE_OK;
         if (!sqlite3_stmt_readonly(stmt))
-            changed_ = true;
+            noteChange();
     }
     const QString message = rc == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errmsg(handle));
     sqlite3_finalize(stmt);
@@ -397,7 +407,7 @@ std::unique_ptr<RowCursor> Connection::openCursor(const QString& sql, const QVar
             auto cursor = std::make_unique<SqliteRowCursor>(handle, last, binds);
             emit statementRun(last, true);
             if (!cursor->isSelect())
-                changed_ = true;
+                noteChange();
             return cursor;
         } catch (const DbError&) {
             emit statementRun(last, false);
@@ -420,7 +430,7 @@ int Connection::executePrepared(QSqlQuery& query)
         afterStatement(false, false);
         throw failure(error);
     }
-    changed_ = true;
+    noteChange();
     afterStatement(true, false);
     return query.numRowsAffected();
 }

@@ -13,6 +13,13 @@ class QSqlError;
 class RowCursor;
 struct sqlite3;
 
+// Opens a driver connection of the given name with an alias definition:
+// the SQLite file must exist, a password the alias does not store is asked
+// through the Prompter (with loginUser, when given, as the user name). The
+// caller removes the connection name when done. Raises DbError with the
+// driver's message.
+QSqlDatabase OpenAliasDatabase(const AliasDef& alias, const QString& loginUser, const QString& connectionName);
+
 // A connection of the "Default" session, opened by alias (TargetDatabase,
 // SourceDatabase). Transactions are chained: one is always open while
 // connected; commit and rollback start the next one.
@@ -67,7 +74,11 @@ public:
     int executePrepared(QSqlQuery& query);
     QSqlQuery newQuery() const;
     // Marks the transaction as holding changes (drivers that cannot tell).
-    void noteChange() { changed_ = true; }
+    void noteChange()
+    {
+        changed_ = true;
+        emit workChanged();
+    }
 
     // The open connection whose database name is the given one.
     static Connection* find(const QString& databaseName);
@@ -79,6 +90,10 @@ signals:
     void aboutToClose();
     // Every statement sent, with its outcome (an SQL monitor listens here).
     void statementRun(const QString& statement, bool ok);
+    // The open transaction may have gained changes (a write) or lost them
+    // (a commit, a rollback, a new connection): hasPendingChanges() may
+    // answer differently now.
+    void workChanged();
 
 private:
     void beginChained();

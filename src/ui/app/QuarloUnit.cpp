@@ -6,10 +6,12 @@
 #include "structure/StructureImport.h"
 
 #include "AboutUnit.h"
+#include "AliasManagerUnit.h"
 #include "Commands.h"
 #include "PendingChanges.h"
 #include "ProgramIcon.h"
 #include "SelectDbUnit.h"
+#include "StatusBarUnit.h"
 #include "export/ExportSetupUnit.h"
 #include "scripts/RunScripFilesUnit.h"
 #include "scripts/ScriptListUnit.h"
@@ -18,6 +20,7 @@
 #include "structure/SQLScriptUnit.h"
 #include "table/DbTableUnit.h"
 
+#include "db/Alias.h"
 #include "db/DbError.h"
 #include "lang/TransformMenu.h"
 #include "lang/TranslateUnit.h"
@@ -34,6 +37,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -75,6 +79,7 @@ TQuarloForm::TQuarloForm(QWidget* parent) : QMainWindow(parent)
 
     createMenus();
     createToolBar();
+    statusBar_ = new TMainStatusBar(this, mdiArea_, &TargetDatabase);
     PrepareWindow(this);
 }
 
@@ -127,6 +132,7 @@ void TQuarloForm::createMenus()
     mnService->addSeparator();
     mnSelectDb = item(mnService, "mnSelectDb", QStringLiteral("Select Database A&lias"), QKeySequence(Qt::Key_F7));
     mnReconnect = item(mnService, "mnReconnect", QStringLiteral("&Re-connect to database"));
+    mnAliasManager = item(mnService, "mnAliasManager", QStringLiteral("Alias &Manager..."));
     mnService->addSeparator();
     mnImportData = item(mnService, "mnImportData", QStringLiteral("&Import Data"), QKeySequence(Qt::Key_F8));
     mnSynchronize = item(mnService, "mnSynchronize", QStringLiteral("S&ynchronize Table Field"));
@@ -228,6 +234,7 @@ void TQuarloForm::createMenus()
     connect(mnSQLQuery, &QAction::triggered, this, &TQuarloForm::mnSQLQueryClick);
     connect(mnSelectDb, &QAction::triggered, this, &TQuarloForm::mnSelectDbClick);
     connect(mnReconnect, &QAction::triggered, this, &TQuarloForm::mnReconnectClick);
+    connect(mnAliasManager, &QAction::triggered, this, &TQuarloForm::mnAliasManagerClick);
     connect(mnImportData, &QAction::triggered, this, &TQuarloForm::mnImportDataClick);
     connect(mnSynchronize, &QAction::triggered, this, &TQuarloForm::mnSynchronizeClick);
     connect(mnExit, &QAction::triggered, this, &QWidget::close);
@@ -400,9 +407,12 @@ void TQuarloForm::SelectDatabase()
         if (state.CommandLineAliasPending && !CommandLineAlias.isEmpty()) {
             chosen = CommandLineAlias;
             accepted = true;
-        } else if (runSelectDbForm(form)) {
-            chosen = form.GetAliasName();
-            accepted = true;
+        } else {
+            offerFirstAlias(form);
+            if (runSelectDbForm(form)) {
+                chosen = form.GetAliasName();
+                accepted = true;
+            }
         }
         state.CommandLineAliasPending = false;
 
@@ -432,9 +442,42 @@ void TQuarloForm::SelectDatabase()
         AfterAliasSwitch();
 }
 
+void TQuarloForm::offerFirstAlias(TSelectDbForm& form)
+{
+    if (form.cbDbList->count() > 0)
+        return;
+    const int choice = AskChoice(
+        QStringLiteral("No database alias is defined yet.\r\r"
+                       "DEMO creates a small sample database to look around in; the alias manager "
+                       "defines aliases of your own SQLite files, PostgreSQL servers and ODBC data sources."),
+        QStringLiteral("Quarlo"),
+        {QStringLiteral("Create &DEMO"), QStringLiteral("&Alias Manager..."), QStringLiteral(" &Cancel")}, 0);
+    if (choice == 0) {
+        if (!Aliases::addDemoAlias())
+            MessageBox(QStringLiteral("The alias DEMO could not be created in %1.").arg(Paths::aliasFile()),
+                       QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
+    } else if (choice == 1) {
+        TAliasManagerForm manager(this);
+        manager.exec();
+    } else {
+        return;
+    }
+    form.btnRefreshClick();
+    if (form.GetAliasName().isEmpty() && form.cbDbList->count() > 0) {
+        form.cbDbList->setCurrentRow(0);
+        form.cbDbList->item(0)->setSelected(true);
+    }
+}
+
 void TQuarloForm::mnSelectDbClick()
 {
     guarded([this] { SelectDatabase(); });
+}
+
+void TQuarloForm::mnAliasManagerClick()
+{
+    TAliasManagerForm manager(this);
+    manager.exec();
 }
 
 void TQuarloForm::mnReconnectClick()
@@ -522,7 +565,11 @@ void TQuarloForm::closeEvent(QCloseEvent* event)
 
 void TQuarloForm::SendCommit()
 {
+    State().LastSqlFailed = 0;
     ::SendCommit();
+    // With ContinueOnSqlError on, a failed commit has been shown and returns.
+    if (!State().LastSqlFailed)
+        ShowStatusMessage(QStringLiteral("Committed"));
 }
 
 void TQuarloForm::mnCommitClick()

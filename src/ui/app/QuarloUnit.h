@@ -12,6 +12,7 @@ class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 class QToolButton;
+class TMainStatusBar;
 class TSelectDbForm;
 
 // The main window: a multiple-document frame that owns the connection every
@@ -44,6 +45,7 @@ public:
     std::function<bool(TSelectDbForm&)> SelectDbHook;
 
     bool Starting() const { return starting_; }
+    TMainStatusBar* StatusBar() const { return statusBar_; }
     QMdiArea* MdiArea() const { return mdiArea_; }
 
     // The window the user works in: the focused control of the main window
@@ -75,6 +77,7 @@ public:
     QAction* mnSQLQuery;
     QAction* mnSelectDb;
     QAction* mnReconnect;
+    QAction* mnAliasManager;
     QAction* mnImportData;
     QAction* mnSynchronize;
     QAction* mnExit;
@@ -146,6 +149,7 @@ public slots:
 
     void mnSelectDbClick();
     void mnReconnectClick();
+    void mnAliasManagerClick();
     void mnCommitClick();
     void mnExecuteSelectClick();
     void mnConvertSybaseClick();
@@ -175,11 +179,15 @@ private:
     // Runs a menu handler; a failure it lets through is shown under "Error".
     void guarded(const std::function<void()>& handler);
     bool runSelectDbForm(TSelectDbForm& form);
+    // With no alias at all, offers the sample alias DEMO or the alias
+    // manager before the alias dialog shows.
+    void offerFirstAlias(TSelectDbForm& form);
     // Closes the child windows from the last to the first; false when one
     // of them refused.
     bool closeAllChildren();
 
     QMdiArea* mdiArea_;
+    TMainStatusBar* statusBar_ = nullptr;
     QList<QAction*> windowListActions_;
     bool starting_ = false;
     bool firstShowDone_ = false;

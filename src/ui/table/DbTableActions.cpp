@@ -13,6 +13,7 @@
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/Table.h"
+#include "app/StatusBarUnit.h"
 #include "export/ExportSource.h"
 #include "export/SqlExport.h"
 #include "export/TextExport.h"
@@ -22,6 +23,7 @@
 #include "table/RecordOps.h"
 #include "table/RowSource.h"
 
+#include <QFileInfo>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -250,6 +252,18 @@ static QList<ExportColumn> exportColumnsOf(const QList<TGridColumn>& grid, const
     return columns;
 }
 
+// A finished export says in the status bar what it wrote; a cancelled or
+// failed one has nothing to report there.
+static void reportExport(const ExportSummary& summary, const QString& message)
+{
+    if (!message.isEmpty() || summary.fileName.isEmpty())
+        return;
+    ShowStatusMessage(QStringLiteral("%1 %2 exported to %3")
+                          .arg(CountText(summary.rows),
+                               summary.rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"),
+                               QFileInfo(summary.fileName).fileName()));
+}
+
 void TDbTableForm::ExportText(bool dataOnly)
 {
     if (!DataSet || !DataSet->active() || !PostPendingEdit())
@@ -261,7 +275,7 @@ void TDbTableForm::ExportText(bool dataOnly)
     const ExportSource source(*DataSet, exportColumnsOf(GridColumns(), *DataSet));
     QString message;
     try {
-        ::ExportText(source, ExportHeaderLines(), message, QString(), ExportTitle());
+        reportExport(::ExportText(source, ExportHeaderLines(), message, QString(), ExportTitle()), message);
     } catch (const DbError& e) {
         MessageBox(e.message(), QStringLiteral("Export Error"), Mb::Ok | Mb::IconStop);
     }
@@ -278,7 +292,8 @@ void TDbTableForm::ExportSql()
                                           : ExportSource(*DataSet, exportColumnsOf(GridColumns(), *DataSet));
     QString message;
     try {
-        ::ExportSql(source, QStringLiteral("Export to SQL"), QString(), message, ExportTableName());
+        reportExport(::ExportSql(source, QStringLiteral("Export to SQL"), QString(), message, ExportTableName()),
+                     message);
     } catch (const DbError& e) {
         MessageBox(e.message(), QStringLiteral("Export Error"), Mb::Ok | Mb::IconStop);
     }

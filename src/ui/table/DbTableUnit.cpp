@@ -18,6 +18,7 @@
 #include "table/FilterRules.h"
 #include "table/RowSource.h"
 
+#include <QElapsedTimer>
 #include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -188,8 +189,12 @@ void TDbTableForm::SetDataSet(Dataset* dataset)
     if (source_) {
         // A paint or a click needs the grid repainted after every move.
         connect(source_.get(), &RowSource::currentChanged, dbgData->viewport(), qOverload<>(&QWidget::update));
+        connect(source_.get(), &RowSource::currentChanged, this, &TDbTableForm::StatusChanged);
+        connect(source_.get(), &RowSource::rowsChanged, this, &TDbTableForm::StatusChanged);
+        connect(source_.get(), &RowSource::structureChanged, this, &TDbTableForm::StatusChanged);
     }
     dsData->SetRowSource(source_.get());
+    emit StatusChanged();
 }
 
 void TDbTableForm::FillTableNames()
@@ -243,6 +248,17 @@ void TDbTableForm::Execute()
         showBdeError(e.message());
     }
     executing_ = false;
+}
+
+void TDbTableForm::timedExecute()
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QDateTime at = QDateTime::currentDateTime();
+    Execute();
+    LastExecuteMs = timer.elapsed();
+    LastExecuteAt = at;
+    emit StatusChanged();
 }
 
 void TDbTableForm::AfterExecute()
@@ -376,7 +392,7 @@ bool TDbTableForm::HandleCommand(int code)
     case cmExportText: ExportText(false); return true;
     case cmExportTextData: ExportText(true); return true;
     case cmExportSql: ExportSql(); return true;
-    case cmExecute: Execute(); return true;
+    case cmExecute: timedExecute(); return true;
     case cmColumnSum: ColumnSum(); return true;
     case cmFilter: edFilter->setFocus(); return true;
     case cmApplyFilter: ApplyFilter(); return true;
@@ -422,7 +438,7 @@ bool TDbTableForm::eventFilter(QObject* watched, QEvent* event)
             // box's own list or by a message box is no leaving.
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && !Executed && !executing_)
-                Execute();
+                timedExecute();
         }
         return false;
     }
@@ -451,7 +467,7 @@ bool TDbTableForm::eventFilter(QObject* watched, QEvent* event)
 bool TDbTableForm::tableNameKey(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        Execute();
+        timedExecute();
         dbgData->setFocus();
         return true;
     }

@@ -2,6 +2,7 @@
 #include "db/Connection.h"
 #include "table/QuerySorter.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -65,6 +66,10 @@ public:
     bool Executed = false;
     // This window's field linked to a master window's field (empty: no master).
     QString RelationField;
+    // When the last Execute of this window ran and how long it took, in
+    // milliseconds (-1: none yet).
+    QDateTime LastExecuteAt;
+    qint64 LastExecuteMs = -1;
     // The sort fields; none in windows that do not list tables.
     TQuerySorter* Sorter() const { return sorter_.get(); }
 
@@ -130,6 +135,11 @@ public:
     // its size hint); derived windows set their own.
     QSize sizeHint() const override { return DesignSize; }
 
+signals:
+    // The record position, the rows or the last Execute changed (the main
+    // window's status bar shows them).
+    void StatusChanged();
+
 protected:
     // For the windows built on this one (query window): no sorter, no
     // table list, no Database; they call SetDataSet themselves, and
@@ -167,6 +177,8 @@ private:
     void setFilterItems(const QStringList& items);
     QStringList filterItems() const;
     void showBdeError(const QString& message);
+    // Execute, timed for the status bar.
+    void timedExecute();
 
     std::unique_ptr<TQuerySorter> sorter_;
     std::unique_ptr<RowSource> source_;
