@@ -3,9 +3,15 @@
 #include "DemoDatabase.h"
 #include "session/Paths.h"
 
+#include "Connection.h"
+#include "DbError.h"
+#include "text/IniFile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QUuid>
 
 #include <sql.h>
 #include <sqlext.h>
@@ -35,23 +41,199 @@ QString driverText(DriverKind kind)
     return QStringLiteral("UNKNOWN");
 }
 
+namespace {
+
+AliasDef fromSection(const IniFile& ini, const QString& section)
+{
+    AliasDef a;
+    a.name = section;
+    a.driver = driverFromText(ini.value(section, "Driver"));
+    a.database = ini.value(section, "Database");
+    a.host = ini.value(section, "Host").trimmed();
+    bool ok = false;
+    const int port = ini.value(section, "Port").trimmed().toInt(&ok);
+    a.port = ok ? port : -1;
+    a.user = ini.value(section, "User");
+    a.hasPassword = ini.valueExists(section, "Password");
+    a.password = ini.value(section, "Password");
+    a.options = ini.value(section, "Options");
+    a.description = driverText(a.driver).left(31);
+    return a;
+}
+
+IniFile readAliasFile()
+{
+    IniFile ini;
+    const QString file = Paths::aliasFile();
+    if (!ini.load(file) && QFileInfo::exists(file))
+        throw DbError(QStringLiteral("Cannot read file \"%1\".").arg(file));
+    return ini;
+}
+
+// Sets a key, or removes it when the alias has nothing to say there, so
+// the section holds only what the alias uses.
+void putValue(IniFile& ini, const QString& section, const QString& key, const QString& value, bool present)
+{
+    if (present)
+        ini.setValue(section, key, value);
+    else
+        ini.removeKey(section, key);
+}
+
+QString firstValue(QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    return q.exec(sql) && q.next() ? q.value(0).toString().trimmed() : QString();
+}
+
+QString odbcInfo(QSqlDatabase& db, SQLUSMALLINT what)
+{
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "SQLHANDLE") != 0)
+        return {};
+    SQLHANDLE dbc = *static_cast<const SQLHANDLE*>(h.constData());
+    SQLCHAR text[256] = {};
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfo(dbc, what, text, sizeof text, &length)))
+        return {};
+    return QString::fromLocal8Bit(reinterpret_cast<const char*>(text)).trimmed();
+}
+
+// What the server calls itself: "SQLite 3.40.1", "PostgreSQL 15.5", or the
+// name and version an ODBC driver reports.
+QString serverVersion(QSqlDatabase& db, DriverKind driver)
+{
+    switch (driver) {
+    case DriverKind::SQLite:
+        return QStringLiteral("SQLite ") + firstValue(db, QStringLiteral("SELECT sqlite_version()"));
+    case DriverKind::PostgreSQL:
+        // "15.5 (Debian 15.5-0+deb12u1)": the number says it.
+        return QStringLiteral("PostgreSQL ")
+            + firstValue(db, QStringLiteral("SHOW server_version")).section(u' ', 0, 0);
+    case DriverKind::ODBC: {
+        const QString name = odbcInfo(db, SQL_DBMS_NAME);
+        const QString version = odbcInfo(db, SQL_DBMS_VER);
+        if (name.isEmpty())
+            return db.databaseName() + QStringLiteral(" (ODBC)");
+        return version.isEmpty() ? name : name + u' ' + version;
+    }
+    case DriverKind::Unknown: break;
+    }
+    return db.databaseName();
+}
+
+bool hasLineBreak(const QString& text) { return text.contains(u'\n') || text.contains(u'\r'); }
+
+}
+
 bool ensureDefaultAliases()
 {
     const QString file = Paths::aliasFile();
     if (QFileInfo::exists(file))
         return true;
+    return addDemoAlias();
+}
+
+bool addDemoAlias()
+{
     if (!Paths::ensureFolder(Paths::configFolder()) || !Paths::ensureFolder(Paths::rootFolder()))
         return false;
     const QString demo = Paths::demoDatabase();
     if (!QFileInfo::exists(demo) && !CreateDemoDatabase(demo))
         return false;
-    QSettings ini(file, QSettings::IniFormat);
-    ini.beginGroup("DEMO");
-    ini.setValue("Driver", "SQLITE");
-    ini.setValue("Database", demo);
-    ini.endGroup();
-    ini.sync();
-    return ini.status() == QSettings::NoError;
+    AliasDef a;
+    a.name = QStringLiteral("DEMO");
+    a.driver = DriverKind::SQLite;
+    a.database = demo;
+    try {
+        saveAlias(a, a.name);
+    } catch (const DbError&) {
+        return false;
+    }
+    return true;
+}
+
+QList<AliasDef> fileAliases()
+{
+    QList<AliasDef> out;
+    const IniFile ini = readAliasFile();
+    for (const QString& section : ini.sections())
+        out << fromSection(ini, section);
+    return out;
+}
+
+QString checkAlias(const AliasDef& alias, const QString& oldName)
+{
+    const QString name = alias.name;
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("The alias needs a name.");
+    if (name != name.trimmed() || hasLineBreak(name) || name.startsWith(u'[') || name.contains(u']')
+        || name.startsWith(u';'))
+        return QStringLiteral("An alias name cannot begin or end with a blank, begin with \"[\" or \";\", "
+                              "or hold \"]\" or a line break.");
+    if (alias.driver == DriverKind::Unknown)
+        return QStringLiteral("Choose the driver of the alias.");
+    if (alias.database.trimmed().isEmpty())
+        return alias.driver == DriverKind::SQLite ? QStringLiteral("Choose the database file of the alias.")
+               : alias.driver == DriverKind::ODBC ? QStringLiteral("Choose the ODBC data source of the alias.")
+                                                  : QStringLiteral("Name the database of the alias.");
+    for (const QString& v : {alias.database, alias.host, alias.user, alias.password, alias.options})
+        if (hasLineBreak(v))
+            return QStringLiteral("A value of an alias cannot hold a line break.");
+    if (alias.port == 0 || alias.port > 65535)
+        return QStringLiteral("The port must be a number from 1 to 65535.");
+    if (name.compare(oldName, Qt::CaseInsensitive) != 0) {
+        for (const AliasDef& a : fileAliases())
+            if (a.name.compare(name, Qt::CaseInsensitive) == 0)
+                return QStringLiteral("An alias named %1 exists already.").arg(a.name);
+    }
+    return {};
+}
+
+void saveAlias(const AliasDef& alias, const QString& oldName)
+{
+    const QString problem = checkAlias(alias, oldName);
+    if (!problem.isEmpty())
+        throw DbError(problem);
+    if (!Paths::ensureFolder(Paths::configFolder()))
+        throw DbError(QStringLiteral("Cannot create the folder \"%1\".").arg(Paths::configFolder()));
+    IniFile ini = readAliasFile();
+    if (!oldName.isEmpty() && ini.sectionExists(oldName))
+        ini.renameSection(oldName, alias.name);
+    const QString s = alias.name;
+    ini.setValue(s, QStringLiteral("Driver"), driverText(alias.driver));
+    ini.setValue(s, QStringLiteral("Database"), alias.database);
+    const bool server = alias.driver != DriverKind::SQLite;
+    putValue(ini, s, QStringLiteral("Host"), alias.host, alias.driver == DriverKind::PostgreSQL && !alias.host.isEmpty());
+    putValue(ini, s, QStringLiteral("Port"), QString::number(alias.port),
+             alias.driver == DriverKind::PostgreSQL && alias.port > 0);
+    putValue(ini, s, QStringLiteral("User"), alias.user, server && !alias.user.isEmpty());
+    putValue(ini, s, QStringLiteral("Password"), alias.password, server && alias.hasPassword);
+    putValue(ini, s, QStringLiteral("Options"), alias.options, !alias.options.isEmpty());
+    ini.save(Paths::aliasFile());
+}
+
+void removeAlias(const QString& name)
+{
+    IniFile ini = readAliasFile();
+    if (!ini.sectionExists(name))
+        return;
+    ini.removeSection(name);
+    ini.save(Paths::aliasFile());
+}
+
+QString testAlias(const AliasDef& alias)
+{
+    const QString connectionName =
+        QStringLiteral("quarlo-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QString server;
+    {
+        QSqlDatabase db = OpenAliasDatabase(alias, QString(), connectionName);
+        server = serverVersion(db, alias.driver);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+    return QStringLiteral("Connected to %1").arg(server);
 }
 
 QList<AliasDef> odbcDataSources()
@@ -84,22 +266,10 @@ QList<AliasDef> load()
 {
     ensureDefaultAliases();
     QList<AliasDef> out;
-    QSettings ini(Paths::aliasFile(), QSettings::IniFormat);
-    for (const QString& group : ini.childGroups()) {
-        ini.beginGroup(group);
-        AliasDef a;
-        a.name = group;
-        a.driver = driverFromText(ini.value("Driver").toString());
-        a.database = ini.value("Database").toString();
-        a.host = ini.value("Host").toString();
-        a.port = ini.value("Port", -1).toInt();
-        a.user = ini.value("User").toString();
-        a.hasPassword = ini.contains("Password");
-        a.password = ini.value("Password").toString();
-        a.options = ini.value("Options").toString();
-        a.description = driverText(a.driver).left(31);
-        ini.endGroup();
-        out << a;
+    try {
+        out = fileAliases();
+    } catch (const DbError&) {
+        // An unreadable alias file lists no aliases; the data sources remain.
     }
     for (const AliasDef& dsn : odbcDataSources()) {
         bool known = false;

@@ -31,4 +31,28 @@ QString driverText(DriverKind kind);
 // First start: writes aliases.ini with the DEMO alias and creates the demo
 // database when the file is missing. Returns false when it could not.
 bool ensureDefaultAliases();
+// Adds the alias DEMO (creating its sample database when missing) to
+// aliases.ini. Returns false when it could not.
+bool addDemoAlias();
+
+// The aliases written in aliases.ini, in file order (no ODBC data sources).
+// Raises DbError when the file exists but cannot be read.
+QList<AliasDef> fileAliases();
+// What is wrong with a definition before it is written: no name, a name the
+// file format cannot hold or another alias holds (oldName: the section it
+// replaces), no driver, no database, a line break in a value, a bad port.
+// Empty when nothing is.
+QString checkAlias(const AliasDef& alias, const QString& oldName = {});
+// Writes one alias into aliases.ini: the section oldName is replaced (and
+// renamed) in place, else a section is added at the end. Keys the alias does
+// not use are removed from its section; other keys, other sections and
+// every comment stay as they were. Raises DbError (checkAlias's problem, or
+// a file that cannot be written).
+void saveAlias(const AliasDef& alias, const QString& oldName = {});
+// Removes an alias's section from aliases.ini; other sections stay.
+void removeAlias(const QString& name);
+// Connects with the definition once and says to what, as "Connected to
+// PostgreSQL 15.5". A password the definition does not hold is asked
+// through the Prompter. Raises DbError with the driver's message.
+QString testAlias(const AliasDef& alias);
 }

@@ -195,6 +195,12 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
     s.lines.append(l);
 }
 
+void IniFile::renameSection(const QString& section, const QString& newName)
+{
+    if (Section* s = find(section))
+        s->name = newName;
+}
+
 void IniFile::removeKey(const QString& section, const QString& key)
 {
     if (Section* s = find(section))

@@ -48,6 +48,9 @@ public:
     // Removes every line with that key; an emptied section stays.
     void removeKey(const QString& section, const QString& key);
     void removeSection(const QString& section);
+    // Gives a section another name in its place, its lines and comments
+    // kept; nothing when there is no such section.
+    void renameSection(const QString& section, const QString& newName);
     // Replaces the section's lines by the given ones (parsed as in a file);
     // a new section is put at the end.
     void setSectionLines(const QString& section, const QStringList& lines);

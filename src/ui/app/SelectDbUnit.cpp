@@ -1,5 +1,7 @@
 #include "SelectDbUnit.h"
 
+#include "AliasManagerUnit.h"
+
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/DbSession.h"
@@ -7,14 +9,12 @@
 #include "session/Paths.h"
 #include "session/Prompter.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QUrl>
 #include <QVBoxLayout>
 
 TSelectDbForm::TSelectDbForm(QWidget* parent) : QDialog(parent)
@@ -131,9 +131,14 @@ void TSelectDbForm::btnODBCClick()
 
 void TSelectDbForm::btnBDEClick()
 {
-    // The engine layer's configuration is the alias file; it opens in
-    // whatever the desktop uses for such files.
-    const QString file = Paths::aliasFile();
-    if (QFileInfo::exists(file))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    // The engine layer's configuration is the alias manager here; the list
+    // shows what it left, keeping the chosen entry (or taking the one the
+    // manager ended on).
+    QString keep = GetAliasName();
+    TAliasManagerForm manager(this);
+    manager.exec();
+    if (keep.isEmpty())
+        keep = manager.SelectedAlias();
+    btnRefreshClick();
+    SetAliasName(keep);
 }
