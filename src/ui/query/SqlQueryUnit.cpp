@@ -4,6 +4,7 @@
 
 #include "app/Commands.h"
 #include "app/QuarloUnit.h"
+#include "editor/SqlCompletionApis.h"
 #include "editor/SqlEditor.h"
 #include "lang/TranslateUnit.h"
 #include "table/DbGrid.h"
@@ -48,6 +49,7 @@ TSqlQueryForm::TSqlQueryForm(QWidget* parent) : TDbTableForm(NoTableWindow{}, pa
         qrData->setConnection(&main->TargetDatabase);
     SetDataSet(qrData);
     RxSpinEdit1->setValue(edSQL->FontSize());
+    TSqlCompletionApis::Attach(edSQL, qrData->databaseName());
 }
 
 TSqlQueryForm::~TSqlQueryForm() = default;
