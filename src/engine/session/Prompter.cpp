@@ -1,5 +1,6 @@
 #include "Prompter.h"
 
+#include "RecentFiles.h"
 #include "SessionState.h"
 
 #include <QDir>
@@ -60,8 +61,10 @@ FileDialogResult ChooseFiles(FileDialogRequest request)
     if (request.initialDir.isEmpty())
         request.initialDir = State().LastFolder;
     FileDialogResult result = ThePrompter().chooseFiles(request);
-    if (result.accepted && !result.files.isEmpty())
+    if (result.accepted && !result.files.isEmpty()) {
         RememberFolderOf(result.files.first());
+        RecentFiles::add(RecentFiles::kindOf(request), result.files);
+    }
     return result;
 }
 

@@ -3,8 +3,15 @@
 #include "LoginUnit.h"
 #include "MsgListUnit.h"
 
+#include "session/RecentFiles.h"
+
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -163,10 +170,42 @@ QStringList WidgetPrompter::nameFilters(const QString& filter)
     return result;
 }
 
+// A row under the dialog's own fields lists the files last chosen in
+// dialogs of this kind; picking one goes to its folder and names it, and
+// the dialog's button confirms it as usual.
+void WidgetPrompter::addRecentFiles(QFileDialog& dialog, const QStringList& files)
+{
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (!grid || files.isEmpty())
+        return;
+    auto* label = new QLabel(QStringLiteral("&Recent files:"), &dialog);
+    label->setObjectName(QStringLiteral("lbRecentFiles"));
+    auto* box = new QComboBox(&dialog);
+    box->setObjectName(QStringLiteral("cbRecentFiles"));
+    box->addItem(QString());
+    for (const QString& f : files) {
+        const QFileInfo info(f);
+        box->addItem(info.fileName() + QStringLiteral("  (") + QDir::toNativeSeparators(info.absolutePath()) + u')', f);
+    }
+    label->setBuddy(box);
+    const int row = grid->rowCount();
+    grid->addWidget(label, row, 0);
+    grid->addWidget(box, row, 1, 1, grid->columnCount() - 1);
+    QObject::connect(box, &QComboBox::activated, &dialog, [&dialog, box](int index) {
+        const QString f = box->itemData(index).toString();
+        if (f.isEmpty())
+            return;
+        dialog.setDirectory(QFileInfo(f).absolutePath());
+        dialog.selectFile(QFileInfo(f).fileName());
+    });
+}
+
 FileDialogResult WidgetPrompter::chooseFiles(const FileDialogRequest& request)
 {
     QFileDialog dialog(dialogParent());
     dialog.setObjectName(QStringLiteral("FileDialog"));
+    // Qt's own dialog on every desktop: it carries the recent files.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     if (!request.title.isEmpty())
         dialog.setWindowTitle(request.title);
     else
@@ -191,6 +230,7 @@ FileDialogResult WidgetPrompter::chooseFiles(const FileDialogRequest& request)
         dialog.setDefaultSuffix(request.defaultExt);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
+    addRecentFiles(dialog, RecentFiles::list(RecentFiles::kindOf(request)));
 
     FileDialogResult result;
     result.filterIndex = request.filterIndex;

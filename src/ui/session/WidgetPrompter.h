@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QStringList>
 
+class QFileDialog;
+
 // The Prompter of the windows: message boxes, the login question, the
 // common file dialogs and the message list windows.
 class WidgetPrompter : public Prompter {
@@ -24,6 +26,8 @@ public:
 
     // "Description|*.a;*.b|..." as Qt's name filters, one per pair.
     static QStringList nameFilters(const QString& filter);
+    // Adds the row of recent files to a file dialog (none: nothing added).
+    static void addRecentFiles(QFileDialog& dialog, const QStringList& files);
 
     int showMessage(const QString& text, const QString& caption, int flags) override;
     bool askLogin(const QString& alias, QString& user, QString& password) override;
