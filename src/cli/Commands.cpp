@@ -19,6 +19,13 @@ const QList<CommandDef>& commandTable()
          "writes a table (--table) or a query's rows (--query) as an INSERT script (--out); "
          "an existing file is overwritten",
          runExportSql},
+        {"export-structure", {"ALIAS", "FILE"}, {}, {},
+         "writes the procedures and functions, views and triggers of the alias to a definition file (.ddf)",
+         runExportStructure},
+        {"import-structure", {"ALIAS", "FILE"}, {}, {},
+         "drops and re-creates them from a definition file in one transaction; "
+         "exit 1 with the Error(s) lines when it fails",
+         runImportStructure},
     };
     return commands;
 }

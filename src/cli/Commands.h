@@ -14,3 +14,5 @@ int runSql(CliContext& context, const CommandArgs& args);
 int runRunScript(CliContext& context, const CommandArgs& args);
 int runExportText(CliContext& context, const CommandArgs& args);
 int runExportSql(CliContext& context, const CommandArgs& args);
+int runExportStructure(CliContext& context, const CommandArgs& args);
+int runImportStructure(CliContext& context, const CommandArgs& args);
