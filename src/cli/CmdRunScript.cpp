@@ -1,6 +1,7 @@
 #include "CliContext.h"
 #include "Commands.h"
 #include "Console.h"
+#include "ExportArgs.h"
 #include "scripts/ScriptRunner.h"
 
 namespace {
@@ -31,13 +32,26 @@ public:
 
 // Runs the files in order through the same runner as the windows; after a
 // failed file the question takes its default answer (go on) unless --ask.
+// "-" reads the script from standard input; --encoding overrides the
+// guess between UTF-8 and Windows-1251.
 int runRunScript(CliContext& context, const CommandArgs& args)
 {
-    context.connect(args.value(0));
+    ScriptRunOptions options;
+    const QString encoding = args.option(QStringLiteral("--encoding")).toLower();
+    if (encoding == QLatin1String("cp1251"))
+        options.encoding = TextEncoding::Cp1251;
+    else if (encoding == QLatin1String("utf8"))
+        options.encoding = TextEncoding::Utf8;
+    else if (!encoding.isEmpty())
+        return ExportArgs::usageFailure(QStringLiteral("option '--encoding' takes cp1251 or utf8"));
     QStringList files;
-    for (int i = 1; i < args.values.size(); ++i)
-        files << context.absolutePath(args.value(i));
+    for (int i = 1; i < args.values.size(); ++i) {
+        const QString file = args.value(i);
+        files << (file == LineReader::StandardInput ? file : context.absolutePath(file));
+    }
+    context.connect(args.value(0));
     ConsoleRunView view;
-    const ScriptRunOutcome outcome = RunScriptFiles(files, QString::fromUtf8(kRunQuestionMainWindow), view);
+    const ScriptRunOutcome outcome =
+        RunScriptFiles(files, QString::fromUtf8(kRunQuestionMainWindow), view, options);
     return outcome.hadErrors ? 1 : 0;
 }

@@ -386,6 +386,58 @@ private slots:
         QCOMPARE(r.exitCode, 2);
     }
 
+    // A script from a pipe runs (it cannot be read twice): standard input as
+    // "-", as /dev/stdin and through a process substitution; a failure in it
+    // fails the run.
+    void runScriptFromPipe_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("dash") << "-";
+        QTest::newRow("/dev/stdin") << "/dev/stdin";
+    }
+    void runScriptFromPipe()
+    {
+        QFETCH(QString, file);
+        const QByteArray script = QString::fromUtf8("INSERT INTO cli_moves VALUES (5, 'пет')\nGO\n").toUtf8();
+        Result r = RunCliWithInput(*env, {"run-script", "SHOP", file}, script);
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.endsWith(" ... ok\n"), qPrintable(r.out + r.err));
+        QCOMPARE(run({"sql", "SHOP", "SELECT Note FROM cli_moves WHERE Id = 5"}).out, QString::fromUtf8("пет\n"));
+
+        r = RunCliWithInput(*env, {"run-script", "SHOP", file}, "INSERT INTO Nowhere VALUES (1)\n");
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.out.contains("failed\n1 statement(s), 1 error(s):"), qPrintable(r.out));
+
+        QProcess shell;
+        shell.setProcessEnvironment(CliEnvironment(*env));
+        shell.start("bash", {"-c", QString("'%1' run-script SHOP <(printf 'INSERT INTO cli_moves VALUES (6, \"x\")\\nGO\\n')")
+                                       .arg(program())});
+        QVERIFY(shell.waitForFinished(30000));
+        QCOMPARE(shell.exitCode(), 0);
+        QCOMPARE(run({"sql", "SHOP", "SELECT COUNT(*) FROM cli_moves WHERE Id = 6"}).out, QString("1\n"));
+    }
+
+    // Windows-1251 bytes that happen to be valid UTF-8 ("Рђ") are read as
+    // UTF-8 by the guess; --encoding cp1251 reads them as written.
+    void runScriptEncoding_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("guess") << QStringList{} << QString::fromUtf8("А");
+        QTest::newRow("cp1251") << QStringList{"--encoding", "cp1251"} << QString::fromUtf8("Рђ");
+        QTest::newRow("utf8") << QStringList{"--encoding", "UTF8"} << QString::fromUtf8("А");
+    }
+    void runScriptEncoding()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, stored);
+        writeFile(env->root() + "enc.sql", "INSERT INTO cli_moves VALUES (7, '\xD0\x90')\r\n");
+        const Result r = run(QStringList{"run-script", "SHOP", env->root() + "enc.sql"} + options);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(run({"sql", "SHOP", "SELECT Note FROM cli_moves WHERE Id = 7"}).out, stored + "\n");
+        QCOMPARE(run({"run-script", "SHOP", "x.sql", "--encoding", "latin1"}).exitCode, 2);
+    }
+
     // The connection set-up of the windows runs: the alias's initialization
     // script from the program folder, a failing line reported as its box and
     // the next line run all the same.

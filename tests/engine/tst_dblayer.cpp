@@ -187,6 +187,14 @@ private slots:
             QSqlQuery t = c->openQuery("SELECT cust_two()");
             QVERIFY(t.next());
             QCOMPARE(t.value(0).toInt(), 2);
+            t.finish();
+            // An escape string keeps its escaped quote and the ";" after it.
+            QSqlQuery e = c->openQuery("SELECT E'it\\'s; fine'; SELECT E'\\\\'; SELECT 'plain\\'");
+            QVERIFY(e.next());
+            QCOMPARE(e.value(0).toString(), QString("plain\\"));
+            e.finish();
+            c->execute("INSERT INTO Cust (Id, Name) VALUES (42, E'a\\'; b'); INSERT INTO Cust (Id, Name) VALUES (43, 'c')");
+            QCOMPARE(countIn(*c, "SELECT COUNT(*) FROM Cust WHERE Id IN (42, 43) AND Name IN ('a''; b', 'c')"), 2);
         }
     }
 

@@ -1,12 +1,17 @@
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
 #include "db/Connection.h"
+#include "db/Dialect.h"
+#include "db/Query.h"
+#include "export/SqlExport.h"
 #include "scripts/ScriptRunner.h"
 #include "session/ConnectionSetup.h"
 #include "session/SessionState.h"
 #include "session/ZelUtil.h"
 #include "text/CodePage.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 #include <memory>
 
@@ -26,11 +31,17 @@ class TestScriptRunner : public QObject {
         db->execute("DROP TABLE IF EXISTS S");
         db->execute("CREATE TABLE S (N INTEGER, T VARCHAR(20))");
         db->execute("COMMIT");
+        startWatching();
+        return true;
+    }
+
+    // The connection set-up, then a clean record of boxes and statements sent.
+    void startWatching()
+    {
         ConnectionSetup(*db);
         prompter.clear();
         sent.clear();
         connect(db.get(), &Connection::statementRun, this, [this](const QString& s, bool) { sent << s; });
-        return true;
     }
 
     QString writeScript(const QByteArray& bytes, const QString& name = "script.sql")
@@ -185,6 +196,196 @@ private slots:
         QCOMPARE(prompter.boxes.first().caption, QString("Error"));
         QCOMPARE(prompter.boxes.first().flags, 48);
         QVERIFY(prompter.boxes.first().text.contains("absent.sql"));
+    }
+
+    // Whatever an INSERT script of ours holds as data comes back as the same
+    // data when the script runs: values (and names) with separator lines,
+    // line ends of every kind, indentation, quotes and comment marks. A
+    // table hidden in a value must not be dropped.
+    void exportedValuesRunBack_data() { addDriverRows(); }
+    void exportedValuesRunBack()
+    {
+        QFETCH(QString, driver);
+        CONNECT_OR_SKIP(driver);
+        const QString table = "r\r\nGO\r\nx";
+        const QString column = "m\nGO\n;;";
+        const QStringList values{
+            "x\r\nGO\r\ndrop table sentinel_s;",
+            ";;",
+            "GO",
+            "  indented\r\n\tline\r\n\r\n\r\nafter blank lines  ",
+            "lf\nonly\nGO\n",
+            "cr\ronly\rGO\r",
+            "it's ''quoted''\r\n;;\r\n'",
+            "\"double\" \"\r\nGO\r\n quotes",
+            "back\\slash\\'; select 1; --",
+            "-- not a comment\r\n/* nor this",
+            "$$ dollar $$ $a$\r\nGO\r\n",
+            "E'x' e'\\''",
+            QString::fromUtf8("Жълт ; кон\r\n go \r\n"),
+            "",
+            "trailing blanks   ",
+            "\ttab\t",
+            "   ",
+            "\r\n",
+        };
+        const Dialect& d = db->dialect();
+        db->execute("DROP TABLE IF EXISTS sentinel_s");
+        db->execute("CREATE TABLE sentinel_s (x INTEGER)");
+        db->execute("DROP TABLE IF EXISTS " + d.quoteIdentifier(table));
+        db->execute("CREATE TABLE " + d.quoteIdentifier(table) + " (id INTEGER, s VARCHAR(100), "
+                    + d.quoteIdentifier(column) + " TEXT)");
+        QSqlQuery insert = db->newQuery();
+        insert.prepare("INSERT INTO " + d.quoteIdentifier(table) + " VALUES (?, ?, ?)");
+        for (int i = 0; i < values.size(); ++i) {
+            insert.addBindValue(i);
+            insert.addBindValue(values.at(i));
+            insert.addBindValue(values.at(values.size() - 1 - i));
+            db->executePrepared(insert);
+        }
+        db->execute("COMMIT");
+
+        const QString file = env->root() + "values.sql";
+        {
+            Query rows;
+            rows.setConnection(db.get());
+            rows.setSql("SELECT * FROM " + d.quoteIdentifier(table) + " ORDER BY id");
+            QString message;
+            ExportSql(ExportSource(rows), "Export to SQL", file, message, table, ExportFileChoice::UseGivenName);
+            QCOMPARE(message, QString());
+        }
+        db->execute("DELETE FROM " + d.quoteIdentifier(table));
+        db->execute("COMMIT");
+
+        sent.clear();
+        QCOMPARE(RunScriptFile(file), QString());
+        QCOMPARE(sent.size(), values.size());
+        QSqlQuery back = db->openQuery("SELECT id, s, " + d.quoteIdentifier(column) + " FROM "
+                                       + d.quoteIdentifier(table) + " ORDER BY id");
+        int n = 0;
+        while (back.next()) {
+            const int i = back.value(0).toInt();
+            QCOMPARE(back.value(1).toString(), values.at(i));
+            QCOMPARE(back.value(2).toString(), values.at(values.size() - 1 - i));
+            ++n;
+        }
+        back.finish();
+        QCOMPARE(n, values.size());
+        QCOMPARE(ExecuteForValue("SELECT COUNT(*) FROM sentinel_s").toInt(), 0); // still there
+        QVERIFY(!State().LastSqlFailed);
+    }
+
+    // A literal that never closes swallows the rest of the file: that last
+    // statement is not sent, and the failure says where the literal began.
+    void unclosedLiteral_data() { addDriverRows(); }
+    void unclosedLiteral()
+    {
+        QFETCH(QString, driver);
+        CONNECT_OR_SKIP(driver);
+        const QString result = RunScriptFile(writeScript("INSERT INTO S (N) VALUES (1)\r\nGO\r\n"
+                                                         "INSERT INTO S (N, T) VALUES (2, 'open\r\nGO\r\n"
+                                                         "INSERT INTO S (N) VALUES (3)\r\nGO\r\n"));
+        QVERIFY2(result.startsWith("2 statement(s), 1 error(s):\r\r>> The quoted text that begins on line 3 is never closed"),
+                 qPrintable(result));
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(numbers(), QString("1"));
+    }
+
+    // The server going away in the middle of a long script ends the run at
+    // once with one message, instead of one failure per remaining statement;
+    // the batch does not go on with the next file either.
+    void lostConnection()
+    {
+        CONNECT_OR_SKIP("postgres");
+        QByteArray script;
+        for (int i = 0; i < 5; ++i)
+            script += "INSERT INTO S (N) VALUES (" + QByteArray::number(i) + ")\r\nGO\r\n";
+        script += "SELECT pg_terminate_backend(pg_backend_pid())\r\nGO\r\n";
+        for (int i = 0; i < 500; ++i)
+            script += "INSERT INTO S (N) VALUES (" + QByteArray::number(i) + ")\r\nGO\r\n";
+        const QStringList files{writeScript(script, "a.sql"), writeScript("SELECT 1", "b.sql")};
+        struct View : ScriptRunView {
+            QStringList results;
+            void runStarted(int) override {}
+            void fileStarted(int, const QString&) override {}
+            void fileFinished(const QString&, const QString& r) override { results << r; }
+            void runFinished(bool) override {}
+        } view;
+        const ScriptRunOutcome outcome = RunScriptFiles(files, kRunQuestionMainWindow, view);
+        QCOMPARE(view.results.size(), 1);
+        QVERIFY(outcome.halted);
+        const QString result = view.results.first();
+        // The server ends the connection during the statement that asks for
+        // it, or just after it.
+        const QRegularExpression head("^([67]) statement\\(s\\), 1 error\\(s\\):\r\r>> [^\r]+ \\(the connection to "
+                                      "the database is lost: the statements after line \\d+ were not run\\)\r$");
+        const QRegularExpressionMatch m = head.match(result);
+        QVERIFY2(m.hasMatch(), qPrintable(result));
+        QCOMPARE(sent.size(), m.captured(1).toInt());
+        QVERIFY(prompter.choices.isEmpty());
+    }
+
+    // A database locked by another program: the run asks once per lock
+    // whether to try the statement again or stop, instead of waiting for
+    // the lock again for every statement. Quiet (the command line), it stops.
+    void lockedDatabase_data()
+    {
+        QTest::addColumn<QList<int>>("answers"); // 0 Retry, 1 Stop; empty: default
+        QTest::addColumn<bool>("releaseOnRetry");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("default answer stops") << QList<int>{} << false << 1 << "";
+        QTest::newRow("retry, still locked, stop") << QList<int>{0, 1} << false << 2 << "";
+        QTest::newRow("retry after the lock is gone") << QList<int>{0} << true << 1 << "1,2,3";
+    }
+    void lockedDatabase()
+    {
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, releaseOnRetry);
+        QFETCH(int, questions);
+        QFETCH(QString, rows);
+        const QString file = env->root() + "locked.db";
+        env->writeAliases(QString("[L]\nDriver=SQLITE\nDatabase=%1\nOptions=QSQLITE_BUSY_TIMEOUT=50\n").arg(file));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        db = std::make_unique<Connection>();
+        db->setDatabaseName("L");
+        db->setAliasName("L");
+        db->open();
+        db->execute("CREATE TABLE S (N INTEGER, T VARCHAR(20))");
+        db->execute("COMMIT");
+        startWatching();
+
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "locker");
+        other.setDatabaseName(file);
+        QVERIFY(other.open());
+        QVERIFY(QSqlQuery(other).exec("BEGIN EXCLUSIVE"));
+        for (int a : answers)
+            prompter.choiceAnswers.enqueue(a);
+        if (releaseOnRetry)
+            prompter.onChoice = [&other] { QSqlQuery(other).exec("ROLLBACK"); };
+        const ScriptFileResult result = RunScript(
+            writeScript("INSERT INTO S (N) VALUES (1)\r\nGO\r\nINSERT INTO S (N) VALUES (2)\r\nGO\r\n"
+                        "INSERT INTO S (N) VALUES (3)\r\n"),
+            {});
+        QSqlQuery(other).exec("ROLLBACK");
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase("locker");
+
+        QCOMPARE(prompter.choices.size(), questions);
+        QVERIFY(prompter.choices.first().text.startsWith("The database is locked by another program:"));
+        if (rows.isEmpty()) {
+            QVERIFY(result.halted);
+            QVERIFY2(result.text.startsWith("1 statement(s), 1 error(s):\r\r>> database is locked (the run was stopped at line 1)"),
+                     qPrintable(result.text));
+            QCOMPARE(sent.size(), questions);
+        } else {
+            QCOMPARE(result.text, QString());
+            QCOMPARE(numbers(), rows);
+        }
     }
 
     void batchRun_data()

@@ -189,6 +189,9 @@ private slots:
         QFile f(env->home() + scriptFile);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("INSERT INTO Init VALUES (1)\r\n"
+                "INSERT INTO Init VALUES (length('a\r\n"
+                "GO\r\n"
+                ";;b'))\r\n"
                 "go\r\n"
                 "GOTO nowhere\r\n"
                 ";;\r\n"
@@ -202,7 +205,10 @@ private slots:
         QStringList sent;
         connect(c.get(), &Connection::statementRun, this, [&](const QString& s, bool) { sent << s; });
         ConnectionSetup(*c);
-        QCOMPARE(ExecuteForValue("SELECT group_concat(N) FROM Init").toString(), QString("1,2,3"));
+        // The set-up's own writes are committed: the file is not left locked.
+        QVERIFY(!c->hasPendingChanges());
+        // A literal over several lines is one statement, taken verbatim.
+        QCOMPARE(ExecuteForValue("SELECT group_concat(N) FROM Init").toString(), QString("1,10,2,3"));
         // The failing line was reported and the script went on.
         QCOMPARE(prompter.boxes.size(), 1);
         QCOMPARE(prompter.boxes.first().caption, QString("SQL Exception"));

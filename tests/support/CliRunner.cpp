@@ -17,8 +17,9 @@ QProcessEnvironment CliEnvironment(const TestEnv& env, const QHash<QString, QStr
     return e;
 }
 
-CliResult RunCli(const TestEnv& env, const QStringList& args, const QHash<QString, QString>& extraEnv,
-                 const QString& workingFolder)
+namespace {
+CliResult runWith(const TestEnv& env, const QStringList& args, const QHash<QString, QString>& extraEnv,
+                  const QString& workingFolder, const QByteArray* input)
 {
     QProcess p;
     p.setProcessEnvironment(CliEnvironment(env, extraEnv));
@@ -30,6 +31,8 @@ CliResult RunCli(const TestEnv& env, const QStringList& args, const QHash<QStrin
         r.err = "cannot start " + CliProgram() + ": " + p.errorString();
         return r;
     }
+    if (input)
+        p.write(*input);
     p.closeWriteChannel();
     if (!p.waitForFinished(60000)) {
         p.kill();
@@ -41,4 +44,17 @@ CliResult RunCli(const TestEnv& env, const QStringList& args, const QHash<QStrin
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+}
+
+CliResult RunCli(const TestEnv& env, const QStringList& args, const QHash<QString, QString>& extraEnv,
+                 const QString& workingFolder)
+{
+    return runWith(env, args, extraEnv, workingFolder, nullptr);
+}
+
+CliResult RunCliWithInput(const TestEnv& env, const QStringList& args, const QByteArray& input,
+                          const QHash<QString, QString>& extraEnv)
+{
+    return runWith(env, args, extraEnv, {}, &input);
 }

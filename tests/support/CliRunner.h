@@ -20,3 +20,6 @@ QString CliProgram();
 QProcessEnvironment CliEnvironment(const TestEnv& env, const QHash<QString, QString>& extraEnv = {});
 CliResult RunCli(const TestEnv& env, const QStringList& args, const QHash<QString, QString>& extraEnv = {},
                  const QString& workingFolder = {});
+// As RunCli, with the bytes given on standard input (a pipe).
+CliResult RunCliWithInput(const TestEnv& env, const QStringList& args, const QByteArray& input,
+                          const QHash<QString, QString>& extraEnv = {});

@@ -34,12 +34,15 @@ int ScriptedPrompter::askChoice(const QString& text, const QString& caption, con
                                 int defaultButton)
 {
     choices.append({text, caption, defaultButton});
+    if (onChoice)
+        onChoice();
     return choiceAnswers.isEmpty() ? defaultButton : choiceAnswers.dequeue();
 }
 
 void ScriptedPrompter::clear()
 {
     choices.clear();
+    onChoice = nullptr;
     choiceAnswers.clear();
     boxes.clear();
     answers.clear();

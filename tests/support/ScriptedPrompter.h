@@ -5,6 +5,7 @@
 #include <QList>
 #include <QQueue>
 #include <QStringList>
+#include <functional>
 
 // A Prompter for tests: answers from queues and records every call, so a
 // test can assert exactly which boxes appeared with which texts.
@@ -31,6 +32,7 @@ public:
     QList<ListShown> lists;
     QList<Box> choices;              // askChoice calls (flags: default button)
     QQueue<int> choiceAnswers;       // empty: the default button
+    std::function<void()> onChoice;  // runs when a choice is asked
 
     int showMessage(const QString& text, const QString& caption, int flags) override;
     bool askLogin(const QString& alias, QString& user, QString& password) override;

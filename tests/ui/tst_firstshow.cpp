@@ -54,14 +54,14 @@ private slots:
         QVERIFY2(text.startsWith("Log opened on  "), text.constData());
         QVERIFY(!text.contains("old run"));
 
-        // The initialization script ran; its change is pending until F12.
-        QVERIFY(form.TargetDatabase.hasPendingChanges());
-        QCOMPARE(rowsSeenElsewhere(Paths::demoDatabase(), "Customer WHERE City = 'Init'"), 0);
+        // The initialization script ran and the set-up committed it: other
+        // programs see it and the file is not left locked.
+        QVERIFY(!form.TargetDatabase.hasPendingChanges());
+        QCOMPARE(rowsSeenElsewhere(Paths::demoDatabase(), "Customer WHERE City = 'Init'"), 1);
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QTest::keyClick(&form, Qt::Key_F12);
         QVERIFY(!form.TargetDatabase.hasPendingChanges());
-        QCOMPARE(rowsSeenElsewhere(Paths::demoDatabase(), "Customer WHERE City = 'Init'"), 1);
         QVERIFY(prompter.boxes.isEmpty());
         prompter.answers.enqueue(Mb::IdYes);
         QVERIFY(form.close());

@@ -31,6 +31,18 @@ QString errorText(const QSqlError& e)
 }
 }
 
+// The failure a driver error raises, with its kind; a lost connection often
+// leaves no text of its own, so it gets one.
+DbError Connection::failure(const QSqlError& error)
+{
+    const DbError::Kind kind = dialect().failureKind(db_, error);
+    QString message = errorText(error);
+    if (kind == DbError::Connection && error.databaseText().trimmed().isEmpty()
+        && error.driverText().trimmed().isEmpty())
+        message = QStringLiteral("The connection to the database is lost.");
+    return DbError(message, kind);
+}
+
 QList<Connection*>& connectionRegistry();
 
 Connection::Connection(QObject* parent) : QObject(parent)
@@ -301,10 +313,10 @@ void Connection::runOne(const QString& statement, QSqlQuery* keep, const QVarian
     }
     emit statementRun(statement, ok);
     if (!ok) {
-        const QString message = errorText(q.lastError());
+        const QSqlError error = q.lastError();
         q.finish();
         afterStatement(false, false);
-        throw DbError(message);
+        throw failure(error);
     }
     const bool isSelect = q.isSelect();
     if (!isSelect)
@@ -370,7 +382,7 @@ void Connection::runOnSqlite(sqlite3* handle, const QString& statement)
     sqlite3_finalize(stmt);
     emit statementRun(statement, rc == SQLITE_OK);
     if (rc != SQLITE_OK)
-        throw DbError(message);
+        throw DbError(message, SqliteFailureKind(rc));
 }
 
 void Connection::execute(const QString& sql)
@@ -447,9 +459,9 @@ int Connection::executePrepared(QSqlQuery& query)
     beginBeforeWrite(query.lastQuery());
     beforeStatement();
     if (!query.exec()) {
-        const QString message = errorText(query.lastError());
+        const QSqlError error = query.lastError();
         afterStatement(false, false);
-        throw DbError(message);
+        throw failure(error);
     }
     changed_ = true;
     afterStatement(true, false);

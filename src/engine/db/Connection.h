@@ -7,7 +7,9 @@
 #include <QVariantList>
 #include <memory>
 
+class DbError;
 class Dialect;
+class QSqlError;
 class RowCursor;
 struct sqlite3;
 struct pg_conn;
@@ -100,6 +102,7 @@ private:
     void beforeStatement();
     void afterStatement(bool ok, bool keepsCursor);
     void releaseSavepoint();
+    DbError failure(const QSqlError& error);
     void runOnSqlite(sqlite3* handle, const QString& statement);
 
     QString databaseName_;

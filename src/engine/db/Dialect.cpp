@@ -10,16 +10,36 @@
 #include <QSqlResult>
 
 #include <sqlite3.h>
+#include <sql.h>
+#include <sqlext.h>
 
 namespace {
 
+bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+
 // Skips a comment or quoted run starting at i; returns the index after it,
 // or i when nothing starts there. Knows '...', "...", -- and /* */ (nested
-// as PostgreSQL nests them) and, when dollar is set, $tag$...$tag$.
-qsizetype skipQuotedOrComment(const QString& s, qsizetype i, bool dollar)
+// as PostgreSQL nests them) and, for PostgreSQL, $tag$...$tag$ and E'...'
+// with backslash escapes.
+qsizetype skipQuotedOrComment(const QString& s, qsizetype i, bool postgres)
 {
     const qsizetype n = s.size();
     const QChar c = s.at(i);
+    if (postgres && c == '\'' && i > 0 && (s.at(i - 1) == u'E' || s.at(i - 1) == u'e')
+        && (i < 2 || !isIdentChar(s.at(i - 2)))) {
+        for (qsizetype j = i + 1; j < n; ++j) {
+            if (s.at(j) == u'\\') {
+                ++j;
+            } else if (s.at(j) == u'\'') {
+                if (j + 1 < n && s.at(j + 1) == u'\'') {
+                    ++j;
+                    continue;
+                }
+                return j + 1;
+            }
+        }
+        return n;
+    }
     if (c == '\'' || c == '"') {
         qsizetype j = i + 1;
         while (j < n) {
@@ -54,7 +74,7 @@ qsizetype skipQuotedOrComment(const QString& s, qsizetype i, bool dollar)
         }
         return j;
     }
-    if (dollar && c == '$') {
+    if (postgres && c == '$' && (i == 0 || !isIdentChar(s.at(i - 1)))) {
         static const QRegularExpression tag(QStringLiteral("\\G\\$([A-Za-z_][A-Za-z_0-9]*)?\\$"));
         const auto m = tag.match(s, i);
         if (m.hasMatch()) {
@@ -91,7 +111,7 @@ bool isBlankSql(const QString& s)
 // Splits at each ";" outside quotes and comments where `complete` accepts
 // the text so far as a whole statement.
 template <typename Complete>
-QStringList splitStatements(const QString& sql, bool dollar, Complete complete)
+QStringList splitStatements(const QString& sql, bool postgres, Complete complete)
 {
     // Most texts hold one statement: no ";" means nothing to split.
     if (!sql.contains(QLatin1Char(';')))
@@ -100,7 +120,7 @@ QStringList splitStatements(const QString& sql, bool dollar, Complete complete)
     qsizetype start = 0, i = 0;
     const qsizetype n = sql.size();
     while (i < n) {
-        const qsizetype j = skipQuotedOrComment(sql, i, dollar);
+        const qsizetype j = skipQuotedOrComment(sql, i, postgres);
         if (j != i) {
             i = j;
             continue;
@@ -119,9 +139,9 @@ QStringList splitStatements(const QString& sql, bool dollar, Complete complete)
     return out;
 }
 
-QStringList splitOnSemicolons(const QString& sql, bool dollar)
+QStringList splitOnSemicolons(const QString& sql, bool postgres)
 {
-    return splitStatements(sql, dollar, [](QStringView) { return true; });
+    return splitStatements(sql, postgres, [](QStringView) { return true; });
 }
 
 class SqliteDialect final : public Dialect {
@@ -243,6 +263,13 @@ public:
         if (!handle)
             return -1;
         return sqlite3_txn_state(handle, nullptr) == SQLITE_TXN_WRITE ? 1 : 0;
+    }
+
+    DbError::Kind failureKind(QSqlDatabase&, const QSqlError& error) const override
+    {
+        bool ok = false;
+        const int code = error.nativeErrorCode().toInt(&ok);
+        return ok ? SqliteFailureKind(code) : DbError::Statement;
     }
 };
 
@@ -366,6 +393,20 @@ public:
             return -1;
         return q.value(0).toBool() ? 1 : 0;
     }
+
+    // A lost connection leaves no SQLSTATE, or one of class 08 (connection
+    // exception) or 57P01-57P03 (the server shuts down); the server is then
+    // asked whether it still answers.
+    DbError::Kind failureKind(QSqlDatabase& db, const QSqlError& error) const override
+    {
+        const QString state = error.nativeErrorCode();
+        const bool suspect = state.isEmpty() || state.startsWith(QLatin1String("08"))
+            || state.startsWith(QLatin1String("57P0"));
+        if (!suspect)
+            return state == QLatin1String("55P03") ? DbError::Locked : DbError::Statement;
+        QSqlQuery probe(db);
+        return probe.exec(QStringLiteral("SELECT 1")) ? DbError::Statement : DbError::Connection;
+    }
 };
 
 // ODBC data sources (SQL Anywhere among them) take a batch as it stands.
@@ -380,6 +421,22 @@ public:
     void setDirtyRead(QSqlDatabase& db) const override
     {
         QSqlQuery(db).exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"));
+    }
+
+    // The driver manager knows whether the link to the server is gone.
+    DbError::Kind failureKind(QSqlDatabase& db, const QSqlError& error) const override
+    {
+        if (error.nativeErrorCode().contains(QLatin1String("08S01")))
+            return DbError::Connection;
+        const QVariant h = db.driver()->handle();
+        if (!h.isValid() || qstrcmp(h.typeName(), "SQLHANDLE") != 0)
+            return DbError::Statement;
+        SQLHANDLE dbc = *static_cast<SQLHANDLE const*>(h.data());
+        SQLUINTEGER dead = SQL_CD_FALSE;
+        if (dbc && SQL_SUCCEEDED(SQLGetConnectAttr(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr))
+            && dead == SQL_CD_TRUE)
+            return DbError::Connection;
+        return DbError::Statement;
     }
 };
 
@@ -449,6 +506,26 @@ QList<ColumnRule> Dialect::columnRules(QSqlDatabase& db, const QString& table) c
 }
 
 QStringList Dialect::declaredTypes(QSqlDatabase&, const QString&) const { return {}; }
+DbError::Kind Dialect::failureKind(QSqlDatabase&, const QSqlError&) const { return DbError::Statement; }
+
+DbError::Kind SqliteFailureKind(int resultCode)
+{
+    switch (resultCode & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbError::Locked;
+    // The file can serve no more statements: damaged, not a database,
+    // unreadable, gone, or its disk full.
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_FULL:
+        return DbError::Connection;
+    default:
+        return DbError::Statement;
+    }
+}
 void Dialect::setDirtyRead(QSqlDatabase&) const {}
 int Dialect::pendingWrites(QSqlDatabase&) const { return -1; }
 

@@ -1,7 +1,9 @@
 #pragma once
 #include "Alias.h"
+#include "DbError.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -67,6 +69,13 @@ public:
     virtual bool beginsOnFirstWrite() const { return false; }
     // Whether the open transaction holds writes; -1 when the server cannot tell.
     virtual int pendingWrites(QSqlDatabase& db) const;
+    // What kind of failure a driver error is: a statement the server
+    // refused, a connection that can run nothing more, or a lock. May ask
+    // the server (only after a failure).
+    virtual DbError::Kind failureKind(QSqlDatabase& db, const QSqlError& error) const;
 
     static const Dialect& forKind(DriverKind kind);
 };
+
+// The kind of failure a SQLite result code stands for.
+DbError::Kind SqliteFailureKind(int resultCode);

@@ -21,7 +21,7 @@ int nextStatementNumber()
 
 [[noreturn]] void lost(PGconn* conn, const PGresult* r)
 {
-    throw DbError(errorText(conn, r));
+    throw failure(conn, r);
 }
 
 void undoBatch(PGconn* conn)
@@ -78,9 +78,9 @@ BulkAppend::BulkAppend(PGconn* conn, const QString& table, const QStringList& co
         lost(conn_, r.get());
     r.reset(PQprepare(conn_, statement_.constData(), insert.toUtf8().constData(), 0, nullptr));
     if (!succeeded(r.get())) {
-        const QString message = errorText(conn_, r.get());
+        const DbError e = failure(conn_, r.get());
         undoBatch(conn_);
-        throw DbError(message);
+        throw e;
     }
     exec(conn_, "RELEASE SAVEPOINT " + kSavepoint);
 }
@@ -160,9 +160,9 @@ int BulkAppend::insertRun(const QList<QVariantList>& rows, int from, int to, QSt
     sent = sent && PQsendQueryParams(conn_, release.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)
         && PQpipelineSync(conn_);
     if (!sent) {
-        const QString message = errorText(conn_, nullptr);
+        const DbError e = failure(conn_, nullptr);
         PQexitPipelineMode(conn_);
-        throw DbError(message);
+        throw e;
     }
     // One result (and its end mark) per command: the savepoint, the rows,
     // the release; then the sync.
@@ -174,9 +174,9 @@ int BulkAppend::insertRun(const QList<QVariantList>& rows, int from, int to, QSt
         const ExecStatusType s = PQresultStatus(r);
         if (s == PGRES_FATAL_ERROR && failedAt < 0) {
             if (k == 0 || k == to - from + 1) {
-                const QString message = errorText(conn_, r);
+                const DbError e = failure(conn_, r);
                 PQclear(r);
-                throw DbError(message);
+                throw e;
             }
             failedAt = from + k - 1;
             *error = errorText(conn_, r);
@@ -204,6 +204,10 @@ int BulkAppend::write(const QList<QVariantList>& rows, const Refused& refused, b
     int written = 0;
     int start = 0;
     while (start < n) {
+        // A connection that is gone refuses every row alike: that is no
+        // record's fault, and the append ends.
+        if (PQstatus(conn_) != CONNECTION_OK)
+            lost(conn_, nullptr);
         int end = qMin(n, start + kRunRows);
         QString error;
         int failed = insertRun(rows, start, end, &error);

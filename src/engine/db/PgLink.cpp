@@ -125,6 +125,18 @@ QString errorText(PGconn* conn, const PGresult* result)
     return t;
 }
 
+DbError failure(PGconn* conn, const PGresult* result)
+{
+    QString message = errorText(conn, result);
+    if (!conn || PQstatus(conn) != CONNECTION_OK) {
+        if (message.isEmpty() || message == QLatin1String("Unknown database error."))
+            message = QStringLiteral("The connection to the database is lost.");
+        return DbError(message, DbError::Connection);
+    }
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    return DbError(message, state && qstrcmp(state, "55P03") == 0 ? DbError::Locked : DbError::Statement);
+}
+
 QByteArray textOf(const QVariant& v, bool* binary)
 {
     if (binary)
@@ -327,9 +339,9 @@ Result guarded(PGconn* conn, const QByteArray& sql, const QVariantList& binds)
         }
     }
     if (!succeeded(r.get())) {
-        const QString message = errorText(conn, r.get());
+        const DbError e = failure(conn, r.get());
         exec(conn, "ROLLBACK TO SAVEPOINT " + kGuard + ";RELEASE SAVEPOINT " + kGuard);
-        throw DbError(message);
+        throw e;
     }
     return r;
 }
@@ -361,7 +373,7 @@ void ChunkCursor::fetch()
     const QByteArray sql = "SAVEPOINT " + kGuard + ";FETCH " + QByteArray::number(kChunkRows) + " FROM " + name_
         + ";RELEASE SAVEPOINT " + kGuard;
     if (!PQsendQuery(conn_, sql.constData()))
-        throw DbError(errorText(conn_, nullptr));
+        throw failure(conn_, nullptr);
     Result rows, failed;
     while (PGresult* p = PQgetResult(conn_)) {
         if (!succeeded(p) && !failed)
@@ -372,13 +384,13 @@ void ChunkCursor::fetch()
             PQclear(p);
     }
     if (failed || !rows) {
-        const QString message = errorText(conn_, failed.get());
+        const DbError e = failure(conn_, failed.get());
         exec(conn_, "ROLLBACK TO SAVEPOINT " + kGuard + ";RELEASE SAVEPOINT " + kGuard);
         chunk_.reset();
         rows_ = 0;
         row_ = -1;
         last_ = true;
-        throw DbError(message);
+        throw e;
     }
     chunk_ = std::move(rows);
     rows_ = PQntuples(chunk_.get());

@@ -1,4 +1,5 @@
 #pragma once
+#include "DbError.h"
 #include "RowCursor.h"
 
 #include <QByteArray>
@@ -26,6 +27,9 @@ using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
 // The server's message of a failed result (or of the connection).
 QString errorText(PGconn* conn, const PGresult* result);
+// The failure to raise for it: a connection that can run nothing more, a
+// lock waited for in vain, or a statement the server refused.
+DbError failure(PGconn* conn, const PGresult* result);
 
 // Values bound to a statement in the server's text form; byte arrays go in
 // binary form, so they arrive as they are.

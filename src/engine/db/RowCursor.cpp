@@ -1,6 +1,7 @@
 #include "RowCursor.h"
 
 #include "DbError.h"
+#include "Dialect.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -78,10 +79,11 @@ SqliteRowCursor::~SqliteRowCursor()
 void SqliteRowCursor::fail()
 {
     const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+    const int code = sqlite3_errcode(db_);
     if (stmt_)
         sqlite3_finalize(stmt_);
     stmt_ = nullptr;
-    throw DbError(message);
+    throw DbError(message, SqliteFailureKind(code));
 }
 
 bool SqliteRowCursor::next()

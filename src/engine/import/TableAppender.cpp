@@ -168,6 +168,10 @@ struct SqliteWriter final : RowWriter {
                                                                     : QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
+        // A full disk, a damaged or vanished file, a lock held elsewhere:
+        // no record's fault, and no later record would fare better.
+        if (!error.isEmpty() && SqliteFailureKind(rc) != DbError::Statement)
+            throw DbError(error, SqliteFailureKind(rc));
         return error;
     }
 

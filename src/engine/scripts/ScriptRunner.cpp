@@ -5,7 +5,7 @@
 #include "session/SessionState.h"
 #include "session/ZelUtil.h"
 #include "text/CodePage.h"
-#include "text/LineReader.h"
+#include "ScriptSplitter.h"
 
 const char* const kRunQuestionMainWindow =
     "Грешка при изпълнение на скрипт.\r\nЩе продължите ли с останалите файлове ?";
@@ -13,22 +13,6 @@ const char* const kRunQuestionScriptList =
     "Грешка при изпълнение на скрипт.\r\nЩе продължите ли с останалите файли ?";
 
 namespace {
-
-// Blanks and control characters (codes up to 32) at both ends.
-QString trimControls(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() <= 32)
-        ++b;
-    while (e > b && s.at(e - 1).unicode() <= 32)
-        --e;
-    return s.mid(b, e - b);
-}
-
-bool isSeparator(const QString& trimmed)
-{
-    return trimmed == QLatin1String(";;") || trimmed.compare(QLatin1String("GO"), Qt::CaseInsensitive) == 0;
-}
 
 // Sets the runner's switches for its lifetime; they are cleared afterwards,
 // not restored, also when the run ends by an exception.
@@ -51,48 +35,85 @@ public:
 
 }
 
-QString RunScriptFile(const QString& fileName)
+QString RunScriptFile(const QString& fileName) { return RunScript(fileName, {}).text; }
+
+ScriptFileResult RunScript(const QString& fileName, const ScriptRunOptions& options)
 {
+    ScriptFileResult result;
     QStringList errors;
     int count = 0;
     LineReader reader;
-    if (!reader.open(fileName))
-        return reader.error();
+    reader.setEncoding(options.encoding);
+    if (!reader.open(fileName)) {
+        result.text = reader.error();
+        return result;
+    }
     {
         RunnerSwitches switches;
-        QString collected;
-        auto send = [&](const QString& statement) {
+        ScriptSplitter splitter;
+        auto send = [&](const ScriptStatement& statement) {
             ++count;
-            ExecuteForValue(statement);
-            if (State().LastSqlFailed)
-                errors << State().LastErrorText;
+            if (statement.unclosed) {
+                errors << QStringLiteral("The quoted text that begins on line %1 is never closed: "
+                                         "the statement was not run.")
+                              .arg(statement.literalLine);
+                result.halted = options.bail;
+                return;
+            }
+            while (true) {
+                ExecuteForValue(statement.text);
+                if (!State().LastSqlFailed)
+                    return;
+                const QString failure = State().LastErrorText;
+                switch (State().LastErrorKind) {
+                case DbError::Connection:
+                    errors << failure
+                            + QStringLiteral(" (the connection to the database is lost: the statements after "
+                                             "line %1 were not run)")
+                                  .arg(statement.firstLine);
+                    result.halted = true;
+                    return;
+                case DbError::Locked: {
+                    // Each statement would wait for the lock again; the
+                    // user decides once instead.
+                    const int answer = AskEvenWhenQuiet(
+                        QStringLiteral("The database is locked by another program:\r%1\r\r"
+                                       "Retry runs the statement again; Stop ends the run.")
+                            .arg(failure),
+                        Msg(4), {QStringLiteral("&Retry"), QStringLiteral("&Stop")}, 1);
+                    if (answer == 0)
+                        continue;
+                    errors << failure + QStringLiteral(" (the run was stopped at line %1)").arg(statement.firstLine);
+                    result.halted = true;
+                    return;
+                }
+                case DbError::Statement:
+                    break;
+                }
+                errors << failure;
+                result.halted = options.bail;
+                return;
+            }
         };
         QString line;
-        while (reader.next(line)) {
-            const QString t = trimControls(line);
-            if (t.isEmpty())
-                continue;
-            if (isSeparator(t)) {
-                send(collected);
-                collected.clear();
-            } else {
-                collected += QLatin1Char('\r') + t;
-            }
-        }
-        const QString rest = trimControls(collected);
-        if (!rest.isEmpty())
-            send(rest);
+        while (!result.halted && reader.next(line))
+            if (splitter.addLine(line, reader.lineEnd()))
+                send(splitter.take());
+        // A file that could not be read to its end runs nothing of its
+        // unfinished statement.
+        if (!result.halted && reader.error().isEmpty() && splitter.finish())
+            send(splitter.take());
         if (!reader.error().isEmpty())
             errors << reader.error();
     }
     if (errors.isEmpty())
-        return {};
+        return result;
     QString list;
     for (const QString& e : errors)
         list += QStringLiteral(">> ") + e + QLatin1Char('\r');
-    const QString result = QString::number(count) + QStringLiteral(" statement(s), ") + QString::number(errors.size())
+    result.text = QString::number(count) + QStringLiteral(" statement(s), ") + QString::number(errors.size())
         + QStringLiteral(" error(s):\r\r") + list;
-    MessageBox(result, QStringLiteral("Warning"), Mb::IconExclamation);
+    MessageBox(result.text, QStringLiteral("Warning"), Mb::IconExclamation);
     return result;
 }
 
@@ -127,7 +148,8 @@ void ConvertSybase5Lines(QStringList& lines)
     }
 }
 
-ScriptRunOutcome RunScriptFiles(const QStringList& files, const QString& question, ScriptRunView& view)
+ScriptRunOutcome RunScriptFiles(const QStringList& files, const QString& question, ScriptRunView& view,
+                                const ScriptRunOptions& options)
 {
     ScriptRunOutcome outcome;
     if (files.isEmpty())
@@ -137,16 +159,20 @@ ScriptRunOutcome RunScriptFiles(const QStringList& files, const QString& questio
     for (int i = 0; i < files.size(); ++i) {
         const QString& file = files.at(i);
         view.fileStarted(i, file);
-        QString result;
+        ScriptFileResult result;
         {
             QuietMessages quiet;
-            result = RunScriptFile(file);
+            result = RunScript(file, options);
         }
         ++outcome.filesRun;
-        view.fileFinished(file, result);
-        if (result.isEmpty())
+        view.fileFinished(file, result.text);
+        if (result.text.isEmpty())
             continue;
         outcome.hadErrors = true;
+        if (result.halted) {
+            outcome.halted = true;
+            break;
+        }
         if (yesToAll || i == files.size() - 1)
             continue;
         const int answer = AskChoice(question, QStringLiteral("Confirm"),

@@ -1,14 +1,37 @@
 #pragma once
+#include "text/LineReader.h"
+
 #include <QString>
 #include <QStringList>
 
+// How a script file is run.
+struct ScriptRunOptions {
+    TextEncoding encoding = TextEncoding::Auto;
+    bool bail = false; // stop at the first failing statement
+};
+
+// What the run of one file gives.
+struct ScriptFileResult {
+    QString text;         // empty when it passed; else the failure summary
+                          // or the reason the file could not be read
+    bool halted = false;  // nothing more of the run may be run: the
+                          // connection is lost, the user stopped at a
+                          // locked database, or bail stopped at a failure
+};
+
 // Runs one SQL script file against the current database: statements are
-// separated by lines that read ";;" or "GO"; every statement runs, failures
-// are collected. Returns the empty text when all went well, else the reason
-// the file could not be read or the failure summary (also shown as
-// "Warning" unless message boxes are quiet). The file is streamed: only the
-// statement being collected is held.
+// separated by lines that read ";;" or "GO" (ScriptSplitter: quoted
+// literals stay whole); every statement runs, failures are collected.
+// Returns the empty text when all went well, else the reason the file
+// could not be read or the failure summary (also shown as "Warning" unless
+// message boxes are quiet). The file is streamed: only the statement being
+// collected is held; "-" reads standard input.
+//
+// A failure of the connection itself (the server is gone) ends the run at
+// once; a locked database asks whether to try the statement again or stop,
+// instead of waiting for the lock once for every statement.
 QString RunScriptFile(const QString& fileName);
+ScriptFileResult RunScript(const QString& fileName, const ScriptRunOptions& options);
 
 // Loads a script into lines for display or editing, converting scripts of
 // the older server version while Sybase5Mode is on. A file that cannot be
@@ -34,6 +57,7 @@ struct ScriptRunOutcome {
     bool hadErrors = false;
     int filesRun = 0;
     bool stopped = false; // the user answered No after a failure
+    bool halted = false;  // a file's failure ended the run (ScriptFileResult)
     bool yesToAll = false;
 };
 
@@ -42,5 +66,7 @@ extern const char* const kRunQuestionMainWindow;
 extern const char* const kRunQuestionScriptList;
 
 // Runs the files in order. After a failed file that is not the last one the
-// user is asked (Yes, No, Yes to all) unless Yes to all was answered before.
-ScriptRunOutcome RunScriptFiles(const QStringList& files, const QString& question, ScriptRunView& view);
+// user is asked (Yes, No, Yes to all) unless Yes to all was answered before;
+// a file whose failure halts the run ends it without asking.
+ScriptRunOutcome RunScriptFiles(const QStringList& files, const QString& question, ScriptRunView& view,
+                                const ScriptRunOptions& options = {});

@@ -6,7 +6,8 @@
 #include "ZelUtil.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
-#include "text/CodePage.h"
+#include "scripts/ScriptSplitter.h"
+#include "text/LineReader.h"
 #include "text/Formats.h"
 
 #include <QDateTime>
@@ -45,17 +46,43 @@ bool skippedInitLine(const QString& line)
     return head == QLatin1String("GO") || head == QLatin1String(";;") || line == QLatin1String(";");
 }
 
+// Each line is a statement, but a quoted literal that runs over the line
+// end takes the following lines with it, verbatim: data is never cut into
+// statements.
 void runInitScript(const Connection& c)
 {
-    QStringList lines;
-    try {
-        lines = CodePage::readLines(initScriptName(c));
-    } catch (const DbError&) {
+    LineReader reader;
+    if (!reader.open(initScriptName(c)))
         return; // no script, or one that cannot be read: nothing to run
+    SqlLexState lex;
+    QString statement;
+    QString line;
+    int literalLine = 0;
+    int lineNo = 0;
+    while (reader.next(line)) {
+        ++lineNo;
+        const bool continuing = lex.inLiteral();
+        if (!continuing) {
+            if (skippedInitLine(line))
+                continue;
+            statement.clear();
+        }
+        statement += line;
+        lex.scan(line);
+        if (lex.inLiteral()) {
+            if (!continuing || lex.openedLiteral())
+                literalLine = lineNo;
+            statement += reader.lineEnd();
+            continue;
+        }
+        lex.reset();
+        ExecuteForValue(statement);
     }
-    for (const QString& line : lines)
-        if (!skippedInitLine(line))
-            ExecuteForValue(line);
+    if (lex.inLiteral())
+        MessageBox(QStringLiteral("%1: the quoted text that begins on line %2 is never closed: the statement was not run.")
+                       .arg(reader.displayName())
+                       .arg(literalLine),
+                   QStringLiteral("SQL Exception"), Mb::IconStop);
 }
 
 void setConnectionVariables()
@@ -124,6 +151,16 @@ void ConnectionSetup(Connection& connection, const QString& secondDatabaseName)
     runInitScript(connection);
     setConnectionVariables();
     State().ContinueOnSqlError = savedContinue;
+
+    // What the set-up wrote is committed here: left in the open transaction
+    // it would keep a SQLite file locked for every other program, and
+    // quitting would ask about changes the user never made.
+    try {
+        if (connection.connected())
+            connection.commit();
+    } catch (const DbError&) {
+        // The set-up never fails its caller for a database failure.
+    }
 }
 
 Connection* CurrentConnection() { return State().CurrentConnection.data(); }

@@ -38,6 +38,12 @@ int AskChoice(const QString& text, const QString& caption, const QStringList& bu
     return ThePrompter().askChoice(text.left(640), caption, buttons, defaultButton);
 }
 
+int AskEvenWhenQuiet(const QString& text, const QString& caption, const QStringList& buttons,
+                     int defaultButton)
+{
+    return ThePrompter().askChoice(text.left(640), caption, buttons, defaultButton);
+}
+
 void RememberFolderOf(const QString& fileName)
 {
     if (fileName.isEmpty())

@@ -68,6 +68,11 @@ int MessageBox(const QString& text, const QString& caption, int flags);
 // A question with its own buttons; quiet: the default button's index.
 int AskChoice(const QString& text, const QString& caption, const QStringList& buttons, int defaultButton);
 
+// A question a run cannot go on without (a locked database): asked even
+// while boxes are quiet, since no default answer can stand for the user's.
+int AskEvenWhenQuiet(const QString& text, const QString& caption, const QStringList& buttons,
+                     int defaultButton);
+
 // File dialogs open in LastFolder and set it to the chosen file's folder.
 FileDialogResult ChooseFiles(FileDialogRequest request);
 void RememberFolderOf(const QString& fileName);

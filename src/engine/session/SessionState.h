@@ -1,4 +1,5 @@
 #pragma once
+#include "db/DbError.h"
 #include "export/ExportTxtOpts.h"
 
 #include <QPointer>
@@ -23,6 +24,9 @@ struct SessionState {
     bool ContinueOnSqlError = false;
     qint32 LastSqlFailed = 0;
     QString LastErrorText;
+    // What kind of failure the last one was (a refused statement, a lost
+    // connection, a lock), so a long run can stop when nothing more can run.
+    DbError::Kind LastErrorKind = DbError::Statement;
     bool ExecuteSelectAsStatement = false;
     int TransactionDepth = 0;
 

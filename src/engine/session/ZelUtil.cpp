@@ -18,6 +18,7 @@ QVariant runForValue(Query* query, const QString& sql)
 {
     QVariant result;
     State().LastSqlFailed = 0;
+    State().LastErrorKind = DbError::Statement;
     try {
         if (!query || query->databaseName().isEmpty())
             throw DbError(QStringLiteral("Database not selected."));
@@ -46,6 +47,7 @@ QVariant runForValue(Query* query, const QString& sql)
             query->close();
         State().LastSqlFailed = -1;
         State().LastErrorText = e.message();
+        State().LastErrorKind = e.kind();
         MessageBox(e.message(), QStringLiteral("SQL Exception"), Mb::IconStop);
         if (!State().ContinueOnSqlError)
             throw;
