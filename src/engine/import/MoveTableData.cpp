@@ -136,6 +136,16 @@ MoveOutcome MoveTable(const QString& source, const QString& destination, bool de
         return out;
     };
 
+    // The destination cannot be opened or written to: the box says so, the
+    // log also says why.
+    auto destinationFailed = [&](const DbError& e) {
+        reportEarly(QStringLiteral("Could not open \"") + destination + QStringLiteral("\". Data not moved."),
+                    QStringLiteral("SQL Exception"));
+        WriteLog(e.message());
+        failedEarly = true;
+        return finish();
+    };
+
     const BdeTableName dest = ParseBDETableName(destination);
     const QString condition = where.trimmed();
     const QString whereLine = condition.isEmpty() ? QString() : QStringLiteral("WHERE ") + condition;
@@ -208,11 +218,7 @@ MoveOutcome MoveTable(const QString& source, const QString& destination, bool de
         destConnection = connections.get(dest.alias);
         appender = std::make_unique<TableAppender>(*destConnection, dest.table);
     } catch (const DbError& e) {
-        reportEarly(QStringLiteral("Could not open \"") + destination + QStringLiteral("\". Data not moved."),
-                    QStringLiteral("SQL Exception"));
-        WriteLog(e.message());
-        failedEarly = true;
-        return finish();
+        return destinationFailed(e);
     }
     const QList<AppendColumn>& columns = appender->columns();
     if (columns.isEmpty())
@@ -257,11 +263,7 @@ MoveOutcome MoveTable(const QString& source, const QString& destination, bool de
         try {
             appender->setAssigned(assigned);
         } catch (const DbError& e) {
-            reportEarly(QStringLiteral("Could not open \"") + destination + QStringLiteral("\". Data not moved."),
-                        QStringLiteral("SQL Exception"));
-            WriteLog(e.message());
-            failedEarly = true;
-            return finish();
+            return destinationFailed(e);
         }
     }
 
