@@ -23,6 +23,13 @@ const QList<CommandDef>& commandTable()
          "moves the rows of a table into a table of the same or another alias (fields matched by name); "
          "exit 1 when records were skipped or nothing was moved",
          runMove},
+        {"export-structure", {"ALIAS", "FILE"}, {}, {},
+         "writes the procedures and functions, views and triggers of the alias to a definition file (.ddf)",
+         runExportStructure},
+        {"import-structure", {"ALIAS", "FILE"}, {}, {},
+         "drops and re-creates them from a definition file in one transaction; "
+         "exit 1 with the Error(s) lines when it fails",
+         runImportStructure},
     };
     return commands;
 }

@@ -5,6 +5,8 @@
 #include "session/SessionState.h"
 
 #include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QFile>
 #include <QTextStream>
 #include <QtTest>
@@ -62,7 +64,7 @@ QString TestEnv::addSqliteAlias(const QString& alias, const QString& fileName) c
     return path;
 }
 
-QString TestEnv::addPostgresAlias(const QString& alias) const
+QString TestEnv::addPostgresAlias(const QString& alias, const QString& database) const
 {
     const QString server = qEnvironmentVariable("QUARLO_TEST_PG");
     if (server.isEmpty())
@@ -70,7 +72,7 @@ QString TestEnv::addPostgresAlias(const QString& alias) const
     const QString host = server.section(':', 0, 0);
     const QString port = server.section(':', 1, 1);
     const QString user = qEnvironmentVariable("QUARLO_TEST_PG_USER", "postgres");
-    const QString db = qEnvironmentVariable("QUARLO_TEST_PG_DB", "quarlo_test");
+    const QString db = database.isEmpty() ? qEnvironmentVariable("QUARLO_TEST_PG_DB", "quarlo_test") : database;
     appendAlias(config() + "aliases.ini",
                 QStringLiteral("\n[%1]\nDriver=POSTGRESQL\nHost=%2\nPort=%3\nDatabase=%4\nUser=%5\nPassword=\n")
                     .arg(alias, host, port, db, user));
@@ -105,4 +107,27 @@ void addDriverRows()
     QTest::addColumn<QString>("driver");
     QTest::newRow("sqlite") << "sqlite";
     QTest::newRow("postgres") << "postgres";
+}
+
+bool TestEnv::createPostgresDatabase(const QString& database) const
+{
+    const QString server = qEnvironmentVariable("QUARLO_TEST_PG");
+    if (server.isEmpty())
+        return false;
+    bool ok = false;
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase("QPSQL", "quarlo-test-admin");
+        admin.setHostName(server.section(':', 0, 0));
+        admin.setPort(server.section(':', 1, 1).toInt());
+        admin.setDatabaseName(qEnvironmentVariable("QUARLO_TEST_PG_DB", "quarlo_test"));
+        admin.setUserName(qEnvironmentVariable("QUARLO_TEST_PG_USER", "postgres"));
+        if (admin.open()) {
+            QSqlQuery q(admin);
+            q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
+            ok = q.exec(QStringLiteral("CREATE DATABASE %1").arg(database));
+            admin.close();
+        }
+    }
+    QSqlDatabase::removeDatabase("quarlo-test-admin");
+    return ok;
 }

@@ -21,7 +21,11 @@ public:
     QString addSqliteAlias(const QString& alias, const QString& fileName = {}) const;
     // The PostgreSQL test server, from QUARLO_TEST_PG ("host:port"); empty
     // when none runs. Adds the alias when there is one.
-    QString addPostgresAlias(const QString& alias) const;
+    QString addPostgresAlias(const QString& alias, const QString& database = {}) const;
+    // Creates (anew) a database of its own on the PostgreSQL test server,
+    // for tests that change what a whole database holds; false when no
+    // server runs.
+    bool createPostgresDatabase(const QString& database) const;
     // Defines the alias on the shared test database of the driver ("sqlite":
     // one SQLite file of this environment; "postgres": the test server) and
     // returns a connection on it; nullptr when there is no PostgreSQL server.

@@ -1,5 +1,10 @@
 #include "QuarloUnit.h"
 
+#include "structure/DDLUnit.h"
+#include "structure/SQLScriptUnit.h"
+#include "structure/StructureExport.h"
+#include "structure/StructureImport.h"
+
 #include "AboutUnit.h"
 #include "Commands.h"
 #include "PendingChanges.h"
@@ -9,6 +14,8 @@
 #include "scripts/RunScripFilesUnit.h"
 #include "scripts/ScriptListUnit.h"
 #include "query/SqlQueryUnit.h"
+#include "structure/DDLUnit.h"
+#include "structure/SQLScriptUnit.h"
 #include "table/DbTableUnit.h"
 
 #include "db/DbError.h"
@@ -19,6 +26,8 @@
 #include "session/Paths.h"
 #include "session/SessionState.h"
 #include "session/ZelUtil.h"
+#include "structure/StructureExport.h"
+#include "structure/StructureImport.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -560,7 +569,24 @@ void TQuarloForm::mnOpenStructureClick()
     OpenStructureWindow(result.files.first());
 }
 
-void TQuarloForm::OpenStructureWindow(const QString&) {}
+void TQuarloForm::OpenStructureWindow(const QString& fileName)
+{
+    // One structure window: a second file does not replace the first.
+    if (!StructureForm) {
+        auto* form = new TSQLScriptForm(&TargetDatabase);
+        StructureForm = form;
+        AddChild(form);
+        form->LoadFile(fileName);
+        return;
+    }
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(StructureForm->parentWidget())) {
+        sub->showNormal();
+        mdiArea_->setActiveSubWindow(sub);
+    } else {
+        StructureForm->show();
+        StructureForm->raise();
+    }
+}
 
 void TQuarloForm::mnCloseClick()
 {
@@ -622,7 +648,16 @@ void TQuarloForm::mnScriptListsClick()
     guarded([this] { AddChild(TScriptListForm::Create(this)); });
 }
 void TQuarloForm::mnOpenScriptClick() {}
-void TQuarloForm::mnExportStructureClick() {}
-void TQuarloForm::mnImportStructureClick() {}
+void TQuarloForm::mnExportStructureClick()
+{
+    guarded([this] { ExportStructureCommand(dlgOpenScript, TargetDatabase.databaseName()); });
+}
+void TQuarloForm::mnImportStructureClick()
+{
+    guarded([this] { ImportStructureCommand(dlgOpenScript, TargetDatabase.databaseName()); });
+}
 void TQuarloForm::mnExportSetupClick() { TExportSetupForm::Execute(this); }
-void TQuarloForm::btDDLClick() {}
+void TQuarloForm::btDDLClick()
+{
+    guarded([this] { AddChild(new TDDLForm(&TargetDatabase)); });
+}

@@ -1,7 +1,6 @@
 #include "SqlQueryUnit.h"
 
-#include "FindDlg.h"
-#include "SqlEditorTarget.h"
+#include "EditorMenu.h"
 
 #include "app/Commands.h"
 #include "app/QuarloUnit.h"
@@ -49,16 +48,11 @@ TSqlQueryForm::TSqlQueryForm(QWidget* parent) : TDbTableForm(NoTableWindow{}, pa
         qrData->setConnection(&main->TargetDatabase);
     SetDataSet(qrData);
     RxSpinEdit1->setValue(edSQL->FontSize());
-    persistent_ = std::make_unique<TEdPersistent>();
-    target_ = std::make_unique<TSqlEditorTarget>(edSQL);
 }
 
-TSqlQueryForm::~TSqlQueryForm()
-{
-    // The find dialog must not go on searching an editor that is gone.
-    if (TEdFindDlg* dlg = TEdFindDlg::Existing())
-        dlg->Detach(persistent_.get());
-}
+TSqlQueryForm::~TSqlQueryForm() = default;
+
+TEdPersistent* TSqlQueryForm::Persistent() const { return menu_->Persistent(); }
 
 void TSqlQueryForm::createQueryControls()
 {
@@ -157,49 +151,23 @@ void TSqlQueryForm::createQueryControls()
 
 void TSqlQueryForm::createEditorMenu()
 {
-    mnEditorPopup = new QMenu(this);
-    mnEditorPopup->setObjectName(QStringLiteral("mnEditorPopup"));
-    auto item = [this](const char* name, const QString& text, const QKeySequence& keys, bool shown) {
-        auto* a = new QAction(text, mnEditorPopup);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcut(keys);
-        // The editor's key filter runs these; the menu only shows the keys.
-        a->setShortcutContext(Qt::WidgetShortcut);
-        a->setVisible(shown);
-        mnEditorPopup->addAction(a);
-        return a;
-    };
-    mnFind = item("mnFind", QStringLiteral("Find..."), QKeySequence(Qt::CTRL | Qt::Key_F), true);
-    mnFindAgain = item("mnFindAgain", QStringLiteral("Find Again"), QKeySequence(Qt::Key_F3), true);
-    mnEditorPopup->addSeparator();
-    mnCut = item("mnCut", QStringLiteral("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X), true);
-    mnCut1 = item("mnCut1", QStringLiteral("Cut1"), QKeySequence(Qt::SHIFT | Qt::Key_Delete), false);
-    mnCopy = item("mnCopy", QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), true);
-    mnCopy1 = item("mnCopy1", QStringLiteral("Copy1"), QKeySequence(Qt::CTRL | Qt::Key_Insert), false);
-    mnPaste = item("mnPaste", QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), true);
-    mnPaste1 = item("mnPaste1", QStringLiteral("Paste1"), QKeySequence(Qt::SHIFT | Qt::Key_Insert), false);
-    mnEditorPopup->addSeparator();
-    mnSelectAll = item("mnSelectAll", QStringLiteral("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A), true);
-    mnProperties = item("mnProperties", QStringLiteral("Properties..."), QKeySequence(), true);
-
-    connect(mnFind, &QAction::triggered, this, &TSqlQueryForm::mnFindClick);
-    connect(mnFindAgain, &QAction::triggered, this, &TSqlQueryForm::mnFindAgainClick);
-    for (QAction* a : {mnCut, mnCut1})
-        connect(a, &QAction::triggered, edSQL, &QsciScintilla::cut);
-    for (QAction* a : {mnCopy, mnCopy1})
-        connect(a, &QAction::triggered, edSQL, &QsciScintilla::copy);
-    for (QAction* a : {mnPaste, mnPaste1})
-        connect(a, &QAction::triggered, edSQL, &QsciScintilla::paste);
-    connect(mnSelectAll, &QAction::triggered, edSQL, [this] { edSQL->selectAll(); });
+    menu_ = new TEditorMenu(edSQL, this, true);
+    mnEditorPopup = menu_->mnEditorPopup;
+    mnFind = menu_->mnFind;
+    mnFindAgain = menu_->mnFindAgain;
+    mnCut = menu_->mnCut;
+    mnCut1 = menu_->mnCut1;
+    mnCopy = menu_->mnCopy;
+    mnCopy1 = menu_->mnCopy1;
+    mnPaste = menu_->mnPaste;
+    mnPaste1 = menu_->mnPaste1;
+    mnSelectAll = menu_->mnSelectAll;
+    mnProperties = menu_->mnProperties;
     connect(mnProperties, &QAction::triggered, this, [this] {
         edSQL->ShowPropertiesDialog();
         const QSignalBlocker block(RxSpinEdit1);
         RxSpinEdit1->setValue(edSQL->FontSize());
     });
-
-    edSQL->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(edSQL, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { mnEditorPopup->popup(edSQL->mapToGlobal(pos)); });
 }
 
 void TSqlQueryForm::showEvent(QShowEvent* event)
@@ -213,28 +181,10 @@ void TSqlQueryForm::showEvent(QShowEvent* event)
 
 // ----------------------------------------------------------------- keys
 
-QAction* TSqlQueryForm::editorAction(const QKeyEvent* key) const
-{
-    const QKeyCombination pressed(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key()));
-    for (QAction* a : mnEditorPopup->actions())
-        if (!a->isSeparator() && !a->shortcut().isEmpty() && a->shortcut()[0] == pressed)
-            return a;
-    return nullptr;
-}
-
 bool TSqlQueryForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == edSQL && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
         auto* key = static_cast<QKeyEvent*>(event);
-        // While the editor has the focus its own keys come before the main
-        // window's (F3 is Filter there, Ctrl+X, C and V its Edit menu).
-        if (QAction* a = editorAction(key)) {
-            if (event->type() == QEvent::ShortcutOverride)
-                key->accept();
-            else
-                a->trigger();
-            return true;
-        }
         // Alt+N, Alt+P and Alt+Q belong to the window, not the editor.
         if (event->type() == QEvent::ShortcutOverride && key->modifiers() == Qt::AltModifier
             && (key->key() == Qt::Key_N || key->key() == Qt::Key_P || key->key() == Qt::Key_Q)) {
@@ -345,23 +295,6 @@ void TSqlQueryForm::ClearDataSetFilter()
 
 // ----------------------------------------------------------------- find
 
-void TSqlQueryForm::mnFindClick()
-{
-    TEdFindDlg* dlg = TEdFindDlg::Instance();
-    const QString remembered = persistent_->SearchText();
-    if (edSQL->SelLength() == 0 && !remembered.isEmpty())
-        dlg->ShowDialog(remembered, persistent_->SearchOptions(), target_.get(), persistent_.get());
-    else
-        dlg->ShowDialog(edSQL->SelText(), persistent_->SearchOptions(), target_.get(), persistent_.get());
-}
+void TSqlQueryForm::mnFindClick() { menu_->Find(); }
 
-void TSqlQueryForm::mnFindAgainClick()
-{
-    // Before any search there is nothing to look for again: ask for it.
-    const QString text = persistent_->SearchText();
-    if (text.isEmpty()) {
-        mnFindClick();
-        return;
-    }
-    FindInTarget(*target_, text, persistent_->SearchOptions());
-}
+void TSqlQueryForm::mnFindAgainClick() { menu_->FindAgain(); }

@@ -10,8 +10,8 @@ class QSpinBox;
 class QSplitter;
 class QToolButton;
 class TEdPersistent;
+class TEditorMenu;
 class TSqlEditor;
-class TSqlEditorTarget;
 
 // The SQL query window: the user types SQL into the editor, runs it (F9;
 // Ctrl+F9 runs a SELECT as a plain statement) and sees a result set in the
@@ -47,7 +47,7 @@ public:
     QAction* mnProperties;
 
     // The window's copy of "EdData.dat" and its remembered search.
-    TEdPersistent* Persistent() const { return persistent_.get(); }
+    TEdPersistent* Persistent() const;
 
     // Runs the editor's text as one statement.
     void Execute() override;
@@ -68,11 +68,8 @@ protected:
 private:
     void createQueryControls();
     void createEditorMenu();
-    // The editor's own action for a key, when the editor has the focus.
-    QAction* editorAction(const QKeyEvent* key) const;
     void runStatement(const QString& firstLine);
 
-    std::unique_ptr<TEdPersistent> persistent_;
-    std::unique_ptr<TSqlEditorTarget> target_;
+    TEditorMenu* menu_ = nullptr;
     bool shown_ = false;
 };
