@@ -5,7 +5,12 @@
 #include "db/DbSession.h"
 #include "db/Query.h"
 #include "db/Table.h"
+#include "session/ConnectionSetup.h"
 #include "session/SessionState.h"
+#include "structure/CatalogReader.h"
+#include "structure/DdlSource.h"
+#include "structure/StructureExport.h"
+#include "structure/StructureImport.h"
 
 #include <QtTest>
 #include <memory>
@@ -170,6 +175,41 @@ private slots:
         c->setDatabaseName("ODBCLITE");
         QVERIFY_THROWS_EXCEPTION(DbError, c->open()); // the login is cancelled
         QVERIFY(!c->connected());
+    }
+
+    // A server without a structure catalog Quarlo knows: the structure
+    // commands answer "Sorry" and ask for no file; the DDL window lists
+    // its tables through the engine layer.
+    void structureToolsOnOtherServers()
+    {
+        auto c = connectDsn("ODBCLITE");
+        c->execute("CREATE TABLE s (x INTEGER)");
+        c->execute("COMMIT");
+        ConnectionSetup(*c);
+        prompter.clear();
+        FileDialogRequest dialog;
+        ExportStructureCommand(dialog, "ODBCLITE");
+        ImportStructureCommand(dialog, "ODBCLITE");
+        QCOMPARE(prompter.boxes.size(), 2);
+        for (const ScriptedPrompter::Box& box : prompter.boxes) {
+            QCOMPARE(box.text, QString("For now, this function only works with Sybase SQL Anywhere databases."));
+            QCOMPARE(box.caption, QString("Sorry"));
+            QCOMPARE(box.flags, 16);
+        }
+        QVERIFY(prompter.fileRequests.isEmpty());
+
+        ConnectionReader reader(*c);
+        auto source = DdlSource::Open(*c, reader);
+        QVERIFY(!source->IsSybase());
+        const QList<DdlNode> tree = source->Tree();
+        QCOMPARE(tree.size(), 1);
+        DdlNode table;
+        for (const DdlNode& n : tree.first().children)
+            if (n.text.compare("s", Qt::CaseInsensitive) == 0)
+                table = n;
+        QCOMPARE(table.kind, int(DdlTable));
+        QVERIFY2(source->Generate(table).startsWith("table " + table.text + "(\r\n  x "),
+                 qPrintable(source->Generate(table)));
     }
 };
 
