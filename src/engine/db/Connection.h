@@ -12,6 +12,7 @@ class Dialect;
 class QSqlError;
 class RowCursor;
 struct sqlite3;
+struct pg_conn;
 
 // A connection of the "Default" session, opened by alias (TargetDatabase,
 // SourceDatabase). Transactions are chained: one is always open while
@@ -68,6 +69,16 @@ public:
     QSqlQuery newQuery() const;
     // Marks the transaction as holding changes (drivers that cannot tell).
     void noteChange() { changed_ = true; }
+    // A job that writes through the driver's library itself (a bulk
+    // append) calls this first: the chained transaction begins where it
+    // waits for the first write, and the connection knows it holds changes.
+    void beginWrite();
+
+    // The library handles under Qt's driver, for the jobs that speak to
+    // the library directly; nullptr on another driver or when closed.
+    sqlite3* sqliteHandle() const;
+    // Nothing of Qt's is left running on the connection when this returns.
+    pg_conn* pgHandle();
 
     // The open connection whose database name is the given one.
     static Connection* find(const QString& databaseName);
@@ -91,7 +102,6 @@ private:
     void beforeStatement();
     void afterStatement(bool ok, bool keepsCursor);
     void releaseSavepoint();
-    sqlite3* sqliteHandle() const;
     DbError failure(const QSqlError& error);
     void runOnSqlite(sqlite3* handle, const QString& statement);
 
