@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-5compat-dev libqscintilla2-qt6-dev
   libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
-  libsqlite3-dev unixodbc-dev unixodbc odbcinst odbc-postgresql libsqliteodbc
+  libsqlite3-dev libpq-dev unixodbc-dev unixodbc odbcinst odbc-postgresql libsqliteodbc
   sqlite3 postgresql postgresql-client
   xvfb xauth fonts-dejavu-core
 )

@@ -19,6 +19,10 @@ const QList<CommandDef>& commandTable()
          "writes a table (--table) or a query's rows (--query) as an INSERT script (--out); "
          "an existing file is overwritten",
          runExportSql},
+        {"move", {"SRC_ALIAS:TABLE", "DEST_ALIAS:TABLE"}, {"--delete-first"}, {"--where COND", "--count N"},
+         "moves the rows of a table into a table of the same or another alias (fields matched by name); "
+         "exit 1 when records were skipped or nothing was moved",
+         runMove},
         {"export-structure", {"ALIAS", "FILE"}, {}, {},
          "writes the procedures and functions, views and triggers of the alias to a definition file (.ddf)",
          runExportStructure},

@@ -14,5 +14,6 @@ int runSql(CliContext& context, const CommandArgs& args);
 int runRunScript(CliContext& context, const CommandArgs& args);
 int runExportText(CliContext& context, const CommandArgs& args);
 int runExportSql(CliContext& context, const CommandArgs& args);
+int runMove(CliContext& context, const CommandArgs& args);
 int runExportStructure(CliContext& context, const CommandArgs& args);
 int runImportStructure(CliContext& context, const CommandArgs& args);

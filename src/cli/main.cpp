@@ -34,6 +34,10 @@ int runJob(CliContext& context, const Invocation& inv, const ConsolePrompter& pr
     int status = Success;
     try {
         status = inv.command->run(context, inv.args);
+    } catch (const UsageError& e) {
+        // Arguments a command checks itself, before it does anything.
+        Console::errLine(QStringLiteral("quarlo-cli: %1 (try --help)").arg(e.message()));
+        status = UsageFailed;
     } catch (const DbError& e) {
         reportFailure(e.message(), prompter);
         status = JobFailed;

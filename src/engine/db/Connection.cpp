@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "DbSession.h"
 #include "Dialect.h"
+#include "PgLink.h"
 #include "RowCursor.h"
 #include "session/Prompter.h"
 #include "session/SessionState.h"
@@ -13,6 +14,7 @@
 #include <QSqlError>
 #include <QUuid>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace {
@@ -134,6 +136,7 @@ void Connection::open()
     db_ = OpenAliasDatabase(asked, loginUser_, connectionName);
     connectionName_ = connectionName;
     alias_ = alias;
+    dialect().prepareSession(db_);
     if (isolation_ == DirtyRead)
         dialect().setDirtyRead(db_);
     connected_ = true;
@@ -346,6 +349,31 @@ sqlite3* Connection::sqliteHandle() const
     return *static_cast<sqlite3* const*>(h.data());
 }
 
+pg_conn* Connection::pgHandle()
+{
+    if (alias_.driver != DriverKind::PostgreSQL || !connected_)
+        return nullptr;
+    const QVariant h = db_.driver()->handle();
+    // Qt names the type by its typedef or by the struct behind it.
+    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    PGconn* conn = *static_cast<PGconn* const*>(h.data());
+    // A forward-only result of Qt's that is still being read holds the
+    // connection; it ends here, as Qt's driver ends it before its own next
+    // statement (its reader then sees the end of its rows).
+    if (conn && PQtransactionStatus(conn) == PQTRANS_ACTIVE)
+        while (PGresult* r = PQgetResult(conn))
+            PQclear(r);
+    return conn;
+}
+
+void Connection::beginWrite()
+{
+    requireConnected();
+    beginBeforeWrite(QStringLiteral("INSERT"));
+    noteChange();
+}
+
 // A statement whose result nobody reads goes to SQLite directly: a script of
 // many small statements then pays for SQLite's work only. Like an opened
 // query, a SELECT is stepped to its first row.
@@ -412,6 +440,22 @@ std::unique_ptr<RowCursor> Connection::openCursor(const QString& sql, const QVar
         } catch (const DbError&) {
             emit statementRun(last, false);
             throw;
+        }
+    }
+    // A PostgreSQL query is read in chunks from a cursor of the open
+    // transaction: other statements may run on the connection between
+    // two chunks without ending it. A statement a cursor cannot be
+    // declared for (SELECT ... INTO) runs the plain way below, which also
+    // reports a real error.
+    if (inTransaction_ && isReadOnlyText(last) && !last.trimmed().startsWith(QLatin1String("EXPLAIN"), Qt::CaseInsensitive)) {
+        if (PGconn* conn = pgHandle()) {
+            releaseSavepoint();
+            try {
+                auto cursor = std::make_unique<Pg::ChunkCursor>(conn, last, binds);
+                emit statementRun(last, true);
+                return cursor;
+            } catch (const DbError&) {
+            }
         }
     }
     QSqlQuery q(db_);

@@ -12,6 +12,7 @@ class Dialect;
 class QSqlError;
 class RowCursor;
 struct sqlite3;
+struct pg_conn;
 
 // Opens a driver connection of the given name with an alias definition:
 // the SQLite file must exist, a password the alias does not store is asked
@@ -79,6 +80,16 @@ public:
         changed_ = true;
         emit workChanged();
     }
+    // A job that writes through the driver's library itself (a bulk
+    // append) calls this first: the chained transaction begins where it
+    // waits for the first write, and the connection knows it holds changes.
+    void beginWrite();
+
+    // The library handles under Qt's driver, for the jobs that speak to
+    // the library directly; nullptr on another driver or when closed.
+    sqlite3* sqliteHandle() const;
+    // Nothing of Qt's is left running on the connection when this returns.
+    pg_conn* pgHandle();
 
     // The open connection whose database name is the given one.
     static Connection* find(const QString& databaseName);
@@ -106,7 +117,6 @@ private:
     void beforeStatement();
     void afterStatement(bool ok, bool keepsCursor);
     void releaseSavepoint();
-    sqlite3* sqliteHandle() const;
     DbError failure(const QSqlError& error);
     void runOnSqlite(sqlite3* handle, const QString& statement);
 

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -203,6 +204,30 @@ public:
         return out;
     }
 
+    // A column declared INTEGER that is the whole primary key is the row id:
+    // SQLite numbers it when the INSERT leaves it out.
+    QList<ColumnRule> columnRules(QSqlDatabase& db, const QString& table) const override
+    {
+        QList<ColumnRule> out;
+        int keyParts = 0, rowIdColumn = -1;
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table)));
+        while (q.next()) {
+            ColumnRule r;
+            r.name = q.value(1).toString();
+            r.required = q.value(3).toInt() != 0;
+            if (q.value(5).toInt() > 0) {
+                ++keyParts;
+                if (q.value(2).toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+                    rowIdColumn = int(out.size());
+            }
+            out << r;
+        }
+        if (keyParts == 1 && rowIdColumn >= 0)
+            out[rowIdColumn].generated = true;
+        return out;
+    }
+
     void setDirtyRead(QSqlDatabase& db) const override
     {
         QSqlQuery(db).exec(QStringLiteral("PRAGMA read_uncommitted = 1"));
@@ -284,6 +309,30 @@ public:
     }
     bool statementSavepoints() const override { return true; }
 
+    // Identity columns and columns whose default draws from a sequence
+    // (serial) are numbered by the server.
+    QList<ColumnRule> columnRules(QSqlDatabase& db, const QString& table) const override
+    {
+        QList<ColumnRule> out;
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral(
+            "SELECT a.attname, a.attnotnull, a.attidentity <> '' OR a.attgenerated <> '' "
+            "OR COALESCE(pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%', false) "
+            "FROM pg_attribute a LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+            "WHERE a.attrelid = to_regclass(?) AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"));
+        q.addBindValue(quoteIdentifier(table));
+        if (!q.exec())
+            return out;
+        while (q.next()) {
+            ColumnRule r;
+            r.name = q.value(0).toString();
+            r.required = q.value(1).toBool();
+            r.generated = q.value(2).toBool();
+            out << r;
+        }
+        return out;
+    }
+
     QStringList tableNames(QSqlDatabase& db, bool system) const override
     {
         QStringList out;
@@ -337,6 +386,13 @@ public:
             "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"));
     }
 
+    // NUMERIC as its text, not a double; "05.03.2024" is the 5th of March.
+    void prepareSession(QSqlDatabase& db) const override
+    {
+        db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        QSqlQuery(db).exec(QStringLiteral("SET DateStyle = 'ISO, DMY'"));
+    }
+
     int pendingWrites(QSqlDatabase& db) const override
     {
         QSqlQuery q(db);
@@ -373,6 +429,11 @@ public:
     {
         QSqlQuery(db).exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"));
     }
+
+    // Exact decimals as their text (reals come as texts too and are turned
+    // back into doubles by their fields). The date order is the data
+    // source's own setting.
+    void prepareSession(QSqlDatabase& db) const override { db.setNumericalPrecisionPolicy(QSql::HighPrecision); }
 
     // The driver manager knows whether the link to the server is gone.
     DbError::Kind failureKind(QSqlDatabase& db, const QSqlError& error) const override
@@ -443,6 +504,17 @@ QString Dialect::offsetClause(int offset) const
     case DriverKind::PostgreSQL: return QStringLiteral(" OFFSET %1").arg(offset);
     default: return {};
     }
+}
+
+QList<ColumnRule> Dialect::columnRules(QSqlDatabase& db, const QString& table) const
+{
+    QList<ColumnRule> out;
+    const QSqlRecord record = db.record(table);
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField f = record.field(i);
+        out << ColumnRule{f.name(), f.requiredStatus() == QSqlField::Required, f.isAutoValue()};
+    }
+    return out;
 }
 
 QStringList Dialect::declaredTypes(QSqlDatabase&, const QString&) const { return {}; }

@@ -14,6 +14,15 @@ struct IndexDef {
     bool unique = false;
 };
 
+// What a table's catalog says of one column beyond its type: whether it
+// takes no NULL, and whether the server fills it itself (an identity or
+// serial key, SQLite's row id).
+struct ColumnRule {
+    QString name;
+    bool required = false;
+    bool generated = false;
+};
+
 // Everything the drivers differ in: identifiers, batches, catalogs,
 // isolation and pending-change detection. One instance per driver kind.
 class Dialect {
@@ -34,6 +43,8 @@ public:
     virtual QStringList splitBatch(const QString& sql) const;
     virtual QStringList tableNames(QSqlDatabase& db, bool system) const;
     virtual QList<IndexDef> indexDefs(QSqlDatabase& db, const QString& table) const;
+    // Required and generated columns of a table, in column order.
+    virtual QList<ColumnRule> columnRules(QSqlDatabase& db, const QString& table) const;
     // Declared column types of a table (upper case), for field kinds.
     virtual QStringList declaredTypes(QSqlDatabase& db, const QString& table) const;
     // Declared types (upper case) of the columns of an open result, where
@@ -45,6 +56,10 @@ public:
     }
     // Applies the lowest isolation level the server offers; failures ignored.
     virtual void setDirtyRead(QSqlDatabase& db) const;
+    // Readies a new connection before its first transaction: exact decimals
+    // are read as their digits, and the server reads dates day first, as
+    // Quarlo writes them ("DD.MM.YYYY"). Failures ignored.
+    virtual void prepareSession(QSqlDatabase& db) const { Q_UNUSED(db) }
     // Every statement runs under a savepoint (PostgreSQL aborts the whole
     // transaction on an error otherwise).
     virtual bool statementSavepoints() const { return false; }

@@ -108,8 +108,13 @@ bool Query::fetch()
     if (!cursor_ || !cursor_->next())
         return false;
     const int n = fieldCount();
-    for (int i = 0; i < n; ++i)
-        current_[i] = fields_[size_t(i)]->normalize(cursor_->value(i));
+    if (raw_) {
+        for (int i = 0; i < n; ++i)
+            current_[i] = cursor_->value(i);
+    } else {
+        for (int i = 0; i < n; ++i)
+            current_[i] = fields_[size_t(i)]->normalize(cursor_->value(i));
+    }
     ++fetched_;
     return true;
 }

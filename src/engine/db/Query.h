@@ -35,6 +35,10 @@ public:
     // get the kinds a table of those columns has. Kept until changed.
     void setDeclaredTypes(const QStringList& types) { declared_ = types; }
 
+    // Values as the driver hands them over, without reading date texts as
+    // dates: a copy to another table then writes them as they were read.
+    void setRawValues(bool on) { raw_ = on; }
+
     // Runs the text without a result set.
     void execSQL();
 
@@ -69,6 +73,7 @@ private:
     bool filtered_ = false;
     QStringList declared_;
     bool prepared_ = false;
+    bool raw_ = false;
     std::unique_ptr<RowCursor> cursor_;
     int fetched_ = 0;
 };

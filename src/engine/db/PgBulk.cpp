@@ -1,0 +1,234 @@
+#include "PgBulk.h"
+
+#include "DbError.h"
+#include "PgLink.h"
+
+#include <libpq-fe.h>
+
+namespace Pg {
+
+namespace {
+const QByteArray kSavepoint = QByteArrayLiteral("quarlo_batch");
+// Rows of one pipelined run of INSERTs: their acknowledgements must fit in
+// the socket's buffers while the run is still being sent.
+constexpr int kRunRows = 512;
+
+int nextStatementNumber()
+{
+    static int n = 0;
+    return ++n;
+}
+
+[[noreturn]] void lost(PGconn* conn, const PGresult* r)
+{
+    throw failure(conn, r);
+}
+
+void undoBatch(PGconn* conn)
+{
+    exec(conn, "ROLLBACK TO SAVEPOINT " + kSavepoint + ";RELEASE SAVEPOINT " + kSavepoint);
+}
+}
+
+void appendCopyValue(QByteArray& out, const QVariant& value)
+{
+    if (value.isNull()) {
+        out += "\\N";
+        return;
+    }
+    bool binary = false;
+    const QByteArray text = textOf(value, &binary);
+    if (binary) { // bytea in its hex text form, its backslash escaped
+        out += "\\\\x";
+        out += text.toHex();
+        return;
+    }
+    for (const char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+}
+
+BulkAppend::BulkAppend(PGconn* conn, const QString& table, const QStringList& columns)
+    : conn_(conn), statement_("quarlo_append_" + QByteArray::number(nextStatementNumber())),
+      columns_(int(columns.size()))
+{
+    QString insert;
+    if (columns.isEmpty()) {
+        insert = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES");
+    } else {
+        QStringList marks;
+        for (int i = 1; i <= columns_; ++i)
+            marks << QLatin1Char('$') + QString::number(i);
+        insert = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+            + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        copySql_ = (QStringLiteral("COPY ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+                    + QStringLiteral(") FROM STDIN"))
+                       .toUtf8();
+    }
+    // A statement the server refuses would end the transaction: prepared
+    // under a savepoint.
+    Result r = exec(conn_, "SAVEPOINT " + kSavepoint);
+    if (!succeeded(r.get()))
+        lost(conn_, r.get());
+    r.reset(PQprepare(conn_, statement_.constData(), insert.toUtf8().constData(), 0, nullptr));
+    if (!succeeded(r.get())) {
+        const DbError e = failure(conn_, r.get());
+        undoBatch(conn_);
+        throw e;
+    }
+    exec(conn_, "RELEASE SAVEPOINT " + kSavepoint);
+}
+
+BulkAppend::~BulkAppend()
+{
+    if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) == PQTRANS_INTRANS) {
+        try {
+            guarded(conn_, "DEALLOCATE " + statement_);
+        } catch (const DbError&) {
+        }
+    }
+}
+
+bool BulkAppend::copy(const QList<QVariantList>& rows, int from, int to)
+{
+    QByteArray data;
+    for (int i = from; i < to; ++i) {
+        const QVariantList& row = rows.at(i);
+        for (int c = 0; c < row.size(); ++c) {
+            if (c)
+                data += '\t';
+            appendCopyValue(data, row.at(c));
+        }
+        data += '\n';
+    }
+    if (!PQsendQuery(conn_, ("SAVEPOINT " + kSavepoint + ";" + copySql_).constData()))
+        lost(conn_, nullptr);
+    bool copying = false;
+    while (PGresult* r = PQgetResult(conn_)) {
+        const ExecStatusType s = PQresultStatus(r);
+        PQclear(r);
+        if (s == PGRES_COPY_IN) {
+            copying = true;
+            break;
+        }
+        if (s != PGRES_COMMAND_OK)
+            break;
+    }
+    if (!copying) {
+        while (PGresult* r = PQgetResult(conn_))
+            PQclear(r);
+        if (PQstatus(conn_) != CONNECTION_OK)
+            lost(conn_, nullptr);
+        undoBatch(conn_);
+        return false;
+    }
+    if (PQputCopyData(conn_, data.constData(), int(data.size())) != 1 || PQputCopyEnd(conn_, nullptr) != 1)
+        lost(conn_, nullptr);
+    bool ok = true;
+    while (PGresult* r = PQgetResult(conn_)) {
+        if (!succeeded(r))
+            ok = false;
+        PQclear(r);
+    }
+    if (PQstatus(conn_) != CONNECTION_OK)
+        lost(conn_, nullptr);
+    if (!ok) {
+        undoBatch(conn_);
+        return false;
+    }
+    exec(conn_, "RELEASE SAVEPOINT " + kSavepoint);
+    return true;
+}
+
+int BulkAppend::insertRun(const QList<QVariantList>& rows, int from, int to, QString* error)
+{
+    if (!PQenterPipelineMode(conn_))
+        lost(conn_, nullptr);
+    const QByteArray savepoint = "SAVEPOINT " + kSavepoint;
+    const QByteArray release = "RELEASE SAVEPOINT " + kSavepoint;
+    bool sent = PQsendQueryParams(conn_, savepoint.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    for (int i = from; sent && i < to; ++i) {
+        const Params p(rows.at(i));
+        sent = PQsendQueryPrepared(conn_, statement_.constData(), p.count(), p.values(), p.lengths(), p.formats(), 0);
+    }
+    sent = sent && PQsendQueryParams(conn_, release.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)
+        && PQpipelineSync(conn_);
+    if (!sent) {
+        const DbError e = failure(conn_, nullptr);
+        PQexitPipelineMode(conn_);
+        throw e;
+    }
+    // One result (and its end mark) per command: the savepoint, the rows,
+    // the release; then the sync.
+    int failedAt = -1;
+    for (int k = 0; k < to - from + 2; ++k) {
+        PGresult* r = PQgetResult(conn_);
+        if (!r)
+            lost(conn_, nullptr);
+        const ExecStatusType s = PQresultStatus(r);
+        if (s == PGRES_FATAL_ERROR && failedAt < 0) {
+            if (k == 0 || k == to - from + 1) {
+                const DbError e = failure(conn_, r);
+                PQclear(r);
+                throw e;
+            }
+            failedAt = from + k - 1;
+            *error = errorText(conn_, r);
+        }
+        PQclear(r);
+        while (PGresult* rest = PQgetResult(conn_))
+            PQclear(rest);
+    }
+    PGresult* sync = PQgetResult(conn_);
+    PQclear(sync);
+    PQexitPipelineMode(conn_);
+    if (failedAt >= 0)
+        undoBatch(conn_);
+    return failedAt;
+}
+
+int BulkAppend::write(const QList<QVariantList>& rows, const Refused& refused, bool* stopped)
+{
+    *stopped = false;
+    const int n = int(rows.size());
+    if (n == 0)
+        return 0;
+    if (columns_ > 0 && copy(rows, 0, n))
+        return n;
+    int written = 0;
+    int start = 0;
+    while (start < n) {
+        // A connection that is gone refuses every row alike: that is no
+        // record's fault, and the append ends.
+        if (PQstatus(conn_) != CONNECTION_OK)
+            lost(conn_, nullptr);
+        int end = qMin(n, start + kRunRows);
+        QString error;
+        int failed = insertRun(rows, start, end, &error);
+        // The rows before the one refused were undone with it: written
+        // again as a shorter run.
+        while (failed > start) {
+            end = failed;
+            failed = insertRun(rows, start, end, &error);
+        }
+        if (failed < 0) {
+            written += end - start;
+            start = end;
+            continue;
+        }
+        if (!refused(start, error)) {
+            *stopped = true;
+            return written;
+        }
+        ++start;
+    }
+    return written;
+}
+
+} // namespace Pg

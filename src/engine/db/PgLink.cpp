@@ -1,0 +1,423 @@
+#include "PgLink.h"
+
+#include "DbError.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlField>
+#include <QTime>
+
+#include <cmath>
+#include <cstdlib>
+#include <libpq-fe.h>
+
+namespace Pg {
+
+namespace {
+// Type oids of the catalog (pg_type.dat).
+enum : Oid {
+    BoolOid = 16, ByteaOid = 17, Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, TextOid = 25, OidOid = 26,
+    Float4Oid = 700, Float8Oid = 701, BpcharOid = 1042, VarcharOid = 1043, DateOid = 1082, TimeOid = 1083,
+    TimestampOid = 1114, TimestamptzOid = 1184, NumericOid = 1700,
+};
+
+// Rows fetched from a cursor at a time: few round trips, little memory.
+constexpr int kChunkRows = 2048;
+
+int digits(const char* s, int count)
+{
+    int v = 0;
+    for (int i = 0; i < count; ++i) {
+        if (s[i] < '0' || s[i] > '9')
+            return -1;
+        v = v * 10 + (s[i] - '0');
+    }
+    return v;
+}
+
+// "YYYY-MM-DD" as the server writes it in the ISO style.
+QDate isoDate(const char* s, int len)
+{
+    if (len < 10 || s[4] != '-' || s[7] != '-')
+        return {};
+    const int y = digits(s, 4), m = digits(s + 5, 2), d = digits(s + 8, 2);
+    return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
+}
+
+// "HH:MM:SS[.fff]"; a time whose fraction is finer than milliseconds is
+// left to the caller (returned invalid), so no digit is lost.
+QTime isoTime(const char* s, int len)
+{
+    if (len < 8 || s[2] != ':' || s[5] != ':')
+        return {};
+    const int h = digits(s, 2), m = digits(s + 3, 2), sec = digits(s + 6, 2);
+    if (h < 0 || m < 0 || sec < 0)
+        return {};
+    int ms = 0;
+    if (len > 8) {
+        if (s[8] != '.' || len > 12)
+            return {};
+        const int n = len - 9;
+        const int f = digits(s + 9, n);
+        if (f < 0)
+            return {};
+        ms = n == 1 ? f * 100 : n == 2 ? f * 10 : f;
+    }
+    return QTime(h, m, sec, ms);
+}
+
+QVariant textValue(const char* s, int len) { return QString::fromUtf8(s, len); }
+
+QVariant temporal(Oid type, const char* s, int len)
+{
+    switch (type) {
+    case DateOid: {
+        const QDate d = len == 10 ? isoDate(s, len) : QDate();
+        return d.isValid() ? QVariant(d) : textValue(s, len);
+    }
+    case TimeOid: {
+        const QTime t = isoTime(s, len);
+        return t.isValid() ? QVariant(t) : textValue(s, len);
+    }
+    case TimestampOid: {
+        const QDate d = isoDate(s, len);
+        const QTime t = len > 11 && s[10] == ' ' ? isoTime(s + 11, len - 11) : QTime();
+        if (d.isValid() && t.isValid())
+            return QDateTime(d, t);
+        return textValue(s, len);
+    }
+    default: { // with a zone: "...:SS[.ffffff]+03" or "...+05:30"
+        QString text = QString::fromUtf8(s, len);
+        qsizetype zone = -1;
+        for (qsizetype i = 19; i < text.size(); ++i)
+            if (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')) {
+                zone = i;
+                break;
+            }
+        const qsizetype dot = text.indexOf(QLatin1Char('.'), 19);
+        // Finer than milliseconds: kept as the server wrote it.
+        if (zone < 0 || text.size() < 19 || (dot > 0 && zone - dot - 1 > 3))
+            return textValue(s, len);
+        if (text.size() - zone == 3)
+            text += QStringLiteral(":00");
+        text[10] = QLatin1Char('T');
+        const QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+        return dt.isValid() ? QVariant(dt.toLocalTime()) : textValue(s, len);
+    }
+    }
+}
+}
+
+void ResultDeleter::operator()(PGresult* r) const { PQclear(r); }
+
+QString errorText(PGconn* conn, const PGresult* result)
+{
+    QString t;
+    if (result)
+        t = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
+    if (t.isEmpty() && result)
+        t = QString::fromUtf8(PQresultErrorMessage(result));
+    if (t.isEmpty() && conn)
+        t = QString::fromUtf8(PQerrorMessage(conn));
+    t = t.trimmed();
+    if (t.isEmpty())
+        t = QStringLiteral("Unknown database error.");
+    return t;
+}
+
+DbError failure(PGconn* conn, const PGresult* result)
+{
+    QString message = errorText(conn, result);
+    if (!conn || PQstatus(conn) != CONNECTION_OK) {
+        if (message.isEmpty() || message == QLatin1String("Unknown database error."))
+            message = QStringLiteral("The connection to the database is lost.");
+        return DbError(message, DbError::Connection);
+    }
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    return DbError(message, state && qstrcmp(state, "55P03") == 0 ? DbError::Locked : DbError::Statement);
+}
+
+QByteArray textOf(const QVariant& v, bool* binary)
+{
+    if (binary)
+        *binary = false;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? QByteArrayLiteral("t") : QByteArrayLiteral("f");
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::Short:
+    case QMetaType::UShort: case QMetaType::Long: case QMetaType::Char: case QMetaType::SChar:
+    case QMetaType::UChar:
+        return QByteArray::number(v.toLongLong());
+    case QMetaType::ULongLong: case QMetaType::ULong:
+        return QByteArray::number(v.toULongLong());
+    case QMetaType::Double: case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (std::isnan(d))
+            return QByteArrayLiteral("NaN");
+        if (std::isinf(d))
+            return d > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity");
+        return QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
+    case QMetaType::QDateTime: {
+        // The wall-clock time with its offset: a column without zone takes
+        // the time as it stands, one with a zone the instant.
+        const QDateTime dt = v.toDateTime();
+        const int offset = dt.offsetFromUtc();
+        const QString zone = QStringLiteral("%1%2:%3")
+                                 .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                                 .arg(qAbs(offset) / 3600, 2, 10, QLatin1Char('0'))
+                                 .arg(qAbs(offset) % 3600 / 60, 2, 10, QLatin1Char('0'));
+        return (dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + zone).toLatin1();
+    }
+    case QMetaType::QByteArray:
+        if (binary)
+            *binary = true;
+        return v.toByteArray();
+    default:
+        return v.toString().toUtf8();
+    }
+}
+
+Params::Params(const QVariantList& values)
+{
+    const size_t n = size_t(values.size());
+    values_.resize(n);
+    pointers_.resize(n);
+    lengths_.resize(n);
+    formats_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const QVariant& v = values.at(qsizetype(i));
+        if (v.isNull()) {
+            pointers_[i] = nullptr;
+            continue;
+        }
+        bool binary = false;
+        values_[i] = textOf(v, &binary);
+        pointers_[i] = values_[i].constData();
+        lengths_[i] = int(values_[i].size());
+        formats_[i] = binary ? 1 : 0;
+    }
+}
+
+QVariant valueAt(const PGresult* result, int row, int column)
+{
+    if (PQgetisnull(result, row, column))
+        return QVariant();
+    const char* s = PQgetvalue(result, row, column);
+    const int len = PQgetlength(result, row, column);
+    switch (PQftype(result, column)) {
+    case BoolOid:
+        return QVariant(len > 0 && s[0] == 't');
+    case Int2Oid: case Int4Oid: case Int8Oid: case OidOid:
+        return QVariant(qlonglong(std::strtoll(s, nullptr, 10)));
+    case Float4Oid: case Float8Oid:
+        return QVariant(std::strtod(s, nullptr));
+    case NumericOid: // exact: the digits as the server wrote them
+        return QVariant(QString::fromLatin1(s, len));
+    case DateOid: case TimeOid: case TimestampOid: case TimestamptzOid:
+        return temporal(PQftype(result, column), s, len);
+    case ByteaOid: {
+        if (len >= 2 && s[0] == '\\' && s[1] == 'x')
+            return QVariant(QByteArray::fromHex(QByteArray::fromRawData(s + 2, len - 2)));
+        // The escape form (Qt's driver asks the server for it).
+        size_t n = 0;
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(s), &n);
+        const QByteArray out(reinterpret_cast<const char*>(bytes), qsizetype(n));
+        PQfreemem(bytes);
+        return QVariant(out);
+    }
+    default:
+        return textValue(s, len);
+    }
+}
+
+QSqlRecord recordOf(const PGresult* result)
+{
+    QSqlRecord r;
+    const int n = PQnfields(result);
+    for (int i = 0; i < n; ++i) {
+        const Oid type = PQftype(result, i);
+        QMetaType meta(QMetaType::QString);
+        int length = -1;
+        const int mod = PQfmod(result, i);
+        switch (type) {
+        case BoolOid: meta = QMetaType(QMetaType::Bool); break;
+        case Int2Oid: case Int4Oid: case OidOid: meta = QMetaType(QMetaType::Int); break;
+        case Int8Oid: meta = QMetaType(QMetaType::LongLong); break;
+        case Float4Oid: case Float8Oid: meta = QMetaType(QMetaType::Double); break;
+        case NumericOid:
+            meta = QMetaType(QMetaType::Double);
+            if (mod >= 4)
+                length = ((mod - 4) >> 16) & 0xffff;
+            break;
+        case DateOid: meta = QMetaType(QMetaType::QDate); break;
+        case TimeOid: meta = QMetaType(QMetaType::QTime); break;
+        case TimestampOid: case TimestamptzOid: meta = QMetaType(QMetaType::QDateTime); break;
+        case ByteaOid: meta = QMetaType(QMetaType::QByteArray); break;
+        case BpcharOid: case VarcharOid:
+            if (mod >= 4)
+                length = mod - 4;
+            break;
+        default: break;
+        }
+        QSqlField f(QString::fromUtf8(PQfname(result, i)), meta);
+        f.setSqlType(int(type));
+        f.setLength(length);
+        r.append(f);
+    }
+    return r;
+}
+
+bool succeeded(const PGresult* result)
+{
+    if (!result)
+        return false;
+    const ExecStatusType s = PQresultStatus(result);
+    return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK || s == PGRES_SINGLE_TUPLE || s == PGRES_EMPTY_QUERY;
+}
+
+// Collects every result of what was sent; keeps the first failure, else
+// the last result.
+static Result collect(PGconn* conn)
+{
+    Result last, failed;
+    while (PGresult* r = PQgetResult(conn)) {
+        if (!failed && !succeeded(r))
+            failed.reset(r);
+        else
+            last.reset(r);
+    }
+    return failed ? std::move(failed) : std::move(last);
+}
+
+Result exec(PGconn* conn, const QByteArray& sql)
+{
+    if (!PQsendQuery(conn, sql.constData()))
+        return Result();
+    return collect(conn);
+}
+
+Result execParams(PGconn* conn, const QByteArray& sql, const QVariantList& binds)
+{
+    const Params p(binds);
+    if (!PQsendQueryParams(conn, sql.constData(), p.count(), nullptr, p.values(), p.lengths(), p.formats(), 0))
+        return Result();
+    return collect(conn);
+}
+
+// --- ChunkCursor -------------------------------------------------------------
+
+namespace {
+const QByteArray kGuard = QByteArrayLiteral("quarlo_fetch");
+
+int nextCursorNumber()
+{
+    static int n = 0;
+    return ++n;
+}
+
+}
+
+Result guarded(PGconn* conn, const QByteArray& sql, const QVariantList& binds)
+{
+    Result r;
+    if (binds.isEmpty()) {
+        r = exec(conn, "SAVEPOINT " + kGuard + ";\n" + sql + "\n;RELEASE SAVEPOINT " + kGuard);
+    } else {
+        r = exec(conn, "SAVEPOINT " + kGuard);
+        if (succeeded(r.get())) {
+            r = execParams(conn, sql, binds);
+            if (succeeded(r.get())) {
+                Result released = exec(conn, "RELEASE SAVEPOINT " + kGuard);
+                if (!succeeded(released.get()))
+                    r = std::move(released);
+            }
+        }
+    }
+    if (!succeeded(r.get())) {
+        const DbError e = failure(conn, r.get());
+        exec(conn, "ROLLBACK TO SAVEPOINT " + kGuard + ";RELEASE SAVEPOINT " + kGuard);
+        throw e;
+    }
+    return r;
+}
+
+ChunkCursor::ChunkCursor(PGconn* conn, const QString& select, const QVariantList& binds)
+    : conn_(conn), name_("quarlo_cursor_" + QByteArray::number(nextCursorNumber()))
+{
+    guarded(conn_, "DECLARE " + name_ + " NO SCROLL CURSOR FOR " + select.toUtf8(), binds);
+    fetch();
+    record_ = recordOf(chunk_.get());
+}
+
+ChunkCursor::~ChunkCursor()
+{
+    // The cursor ends with its transaction; one that is still open is
+    // closed, quietly (a commit may have ended it already).
+    if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) == PQTRANS_INTRANS) {
+        try {
+            guarded(conn_, "CLOSE " + name_, {});
+        } catch (const DbError&) {
+        }
+    }
+}
+
+void ChunkCursor::fetch()
+{
+    // The release of the savepoint is the last result; the rows are the one before.
+    Result r;
+    const QByteArray sql = "SAVEPOINT " + kGuard + ";FETCH " + QByteArray::number(kChunkRows) + " FROM " + name_
+        + ";RELEASE SAVEPOINT " + kGuard;
+    if (!PQsendQuery(conn_, sql.constData()))
+        throw failure(conn_, nullptr);
+    Result rows, failed;
+    while (PGresult* p = PQgetResult(conn_)) {
+        if (!succeeded(p) && !failed)
+            failed.reset(p);
+        else if (PQresultStatus(p) == PGRES_TUPLES_OK)
+            rows.reset(p);
+        else
+            PQclear(p);
+    }
+    if (failed || !rows) {
+        const DbError e = failure(conn_, failed.get());
+        exec(conn_, "ROLLBACK TO SAVEPOINT " + kGuard + ";RELEASE SAVEPOINT " + kGuard);
+        chunk_.reset();
+        rows_ = 0;
+        row_ = -1;
+        last_ = true;
+        throw e;
+    }
+    chunk_ = std::move(rows);
+    rows_ = PQntuples(chunk_.get());
+    row_ = -1;
+    last_ = rows_ < kChunkRows;
+}
+
+bool ChunkCursor::next()
+{
+    if (row_ + 1 < rows_) {
+        ++row_;
+        return true;
+    }
+    if (last_)
+        return false;
+    fetch();
+    if (rows_ == 0)
+        return false;
+    row_ = 0;
+    return true;
+}
+
+QVariant ChunkCursor::value(int column) const
+{
+    if (!chunk_ || row_ < 0 || row_ >= rows_ || column < 0 || column >= PQnfields(chunk_.get()))
+        return QVariant();
+    return valueAt(chunk_.get(), row_, column);
+}
+
+} // namespace Pg

@@ -1,0 +1,101 @@
+#pragma once
+#include "DbError.h"
+#include "RowCursor.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+using PGconn = pg_conn;
+using PGresult = pg_result;
+
+// PostgreSQL spoken through libpq directly, under Qt's driver, which owns
+// the connection: statements guarded by a savepoint in one message, results
+// read in chunks from a server-side cursor, values converted from the
+// server's text form without a round through a locale or a double.
+namespace Pg {
+
+// Owns a PGresult.
+struct ResultDeleter {
+    void operator()(PGresult* r) const;
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+// The server's message of a failed result (or of the connection).
+QString errorText(PGconn* conn, const PGresult* result);
+// The failure to raise for it: a connection that can run nothing more, a
+// lock waited for in vain, or a statement the server refused.
+DbError failure(PGconn* conn, const PGresult* result);
+
+// Values bound to a statement in the server's text form; byte arrays go in
+// binary form, so they arrive as they are.
+class Params {
+public:
+    explicit Params(const QVariantList& values);
+    int count() const { return int(values_.size()); }
+    const char* const* values() const { return pointers_.data(); }
+    const int* lengths() const { return lengths_.data(); }
+    const int* formats() const { return formats_.data(); }
+
+private:
+    std::vector<QByteArray> values_;
+    std::vector<const char*> pointers_;
+    std::vector<int> lengths_;
+    std::vector<int> formats_;
+};
+
+// The text form of a value as PostgreSQL reads it; binary is set for bytes.
+QByteArray textOf(const QVariant& value, bool* binary = nullptr);
+
+// A value of column `column` of a row, converted by the column's type.
+QVariant valueAt(const PGresult* result, int row, int column);
+
+// Runs one or more statements as one message and waits for every result;
+// returns the last one, or the first that failed.
+Result exec(PGconn* conn, const QByteArray& sql);
+// Runs one statement with bound values.
+Result execParams(PGconn* conn, const QByteArray& sql, const QVariantList& binds);
+bool succeeded(const PGresult* result);
+// Runs the statement between a savepoint and its release, in one message
+// where it has no bound values; on a failure the savepoint is rolled back,
+// so the transaction stays usable, and the server's message is raised as
+// DbError.
+Result guarded(PGconn* conn, const QByteArray& sql, const QVariantList& binds = {});
+
+// Rows of a SELECT read in chunks from a server-side cursor declared in the
+// open transaction: other statements may run on the connection between two
+// chunks (a move that reads one table and writes another of the same
+// database), and only one chunk is held at a time. Each chunk is fetched
+// under a savepoint, so a failure while reading leaves the transaction usable.
+class ChunkCursor final : public RowCursor {
+public:
+    // Declares the cursor and fetches the first chunk (the statement runs
+    // now); raises DbError with the server's message.
+    ChunkCursor(PGconn* conn, const QString& select, const QVariantList& binds);
+    ~ChunkCursor() override;
+    bool isSelect() const override { return true; }
+    QSqlRecord record() const override { return record_; }
+    QStringList declaredTypes() const override { return {}; }
+    bool next() override;
+    QVariant value(int column) const override;
+
+private:
+    void fetch();
+    PGconn* conn_;
+    QByteArray name_;
+    Result chunk_;
+    QSqlRecord record_;
+    int row_ = -1;
+    int rows_ = 0;
+    bool last_ = false; // the last chunk was fetched
+};
+
+// Field types as Qt's driver names them, so fields look alike whichever
+// way the rows were read.
+QSqlRecord recordOf(const PGresult* result);
+
+} // namespace Pg
