@@ -385,18 +385,24 @@ void TAliasManagerForm::editAlias(const AliasDef& alias, const QString& oldName,
     if (!ok)
         return;
     const AliasDef result = form.Alias();
+    if (applyChange([&] { Aliases::saveAlias(result, oldName); }))
+        SelectAlias(result.name);
+}
+
+bool TAliasManagerForm::applyChange(const std::function<void()>& change)
+{
     try {
-        Aliases::saveAlias(result, oldName);
+        change();
     } catch (const DbError& e) {
         MessageBox(e.message(), QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
-        return;
+        return false;
     }
     // The session reads the aliases again, so the alias dialog and the
     // next connect see the change.
     DbSession::instance().close();
     DbSession::instance().open();
     FillList();
-    SelectAlias(result.name);
+    return true;
 }
 
 void TAliasManagerForm::btAddClick()
@@ -449,13 +455,5 @@ void TAliasManagerForm::btRemoveClick()
                    Mb::YesNo | Mb::IconQuestion)
         != Mb::IdYes)
         return;
-    try {
-        Aliases::removeAlias(a.name);
-    } catch (const DbError& e) {
-        MessageBox(e.message(), QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
-        return;
-    }
-    DbSession::instance().close();
-    DbSession::instance().open();
-    FillList();
+    applyChange([&] { Aliases::removeAlias(a.name); });
 }

@@ -96,6 +96,9 @@ public slots:
 private:
     // Shows the definition dialog and writes what it ended with.
     void editAlias(const AliasDef& alias, const QString& oldName, const QString& title);
+    // Writes a change to aliases.ini (a failure is shown) and shows the
+    // list as it is now; false when it failed.
+    bool applyChange(const std::function<void()>& change);
     bool selectedDefinition(AliasDef& out) const;
     void showDetails();
     QList<AliasDef> aliases_;
