@@ -1,10 +1,9 @@
 #include "Alias.h"
 
-#include "DemoDatabase.h"
-#include "session/Paths.h"
-
 #include "Connection.h"
 #include "DbError.h"
+#include "DemoDatabase.h"
+#include "session/Paths.h"
 #include "text/IniFile.h"
 
 #include <QFile>
@@ -50,14 +49,20 @@ AliasDef fromSection(const IniFile& ini, const QString& section)
     a.driver = driverFromText(ini.value(section, "Driver"));
     a.database = ini.value(section, "Database");
     a.host = ini.value(section, "Host").trimmed();
-    bool ok = false;
-    const int port = ini.value(section, "Port").trimmed().toInt(&ok);
-    a.port = ok ? port : -1;
+    const QString port = ini.value(section, "Port").trimmed();
+    bool portOk = true;
+    a.port = port.isEmpty() ? -1 : port.toInt(&portOk);
+    if (!portOk) {
+        a.port = -1;
+        a.problem = QStringLiteral("The alias %1 in \"%2\" has a port that is no number: %3")
+                        .arg(section, Paths::aliasFile(), port);
+    }
     a.user = ini.value(section, "User");
     a.hasPassword = ini.valueExists(section, "Password");
     a.password = ini.value(section, "Password");
     a.options = ini.value(section, "Options");
     a.description = driverText(a.driver).left(31);
+    a.file = Paths::aliasFile();
     return a;
 }
 
@@ -65,8 +70,11 @@ IniFile readAliasFile()
 {
     IniFile ini;
     const QString file = Paths::aliasFile();
-    if (!ini.load(file) && QFileInfo::exists(file))
-        throw DbError(QStringLiteral("Cannot read file \"%1\".").arg(file));
+    if (!ini.load(file) && QFileInfo::exists(file)) {
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        throw DbError(QStringLiteral("Cannot read the alias file \"%1\". %2").arg(file, f.errorString()));
+    }
     return ini;
 }
 
@@ -262,14 +270,20 @@ QList<AliasDef> odbcDataSources()
     return out;
 }
 
-QList<AliasDef> load()
+// aliases.ini is read by the project's own INI reader: a value is taken
+// literally to the end of its line. QSettings would read "a,b.db" as a list,
+// cut "semi;colon" at the semicolon and drop backslashes, so file names and
+// passwords holding them were lost.
+QList<AliasDef> load(QString* error)
 {
     ensureDefaultAliases();
     QList<AliasDef> out;
     try {
         out = fileAliases();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         // An unreadable alias file lists no aliases; the data sources remain.
+        if (error)
+            *error = e.message();
     }
     for (const AliasDef& dsn : odbcDataSources()) {
         bool known = false;

@@ -83,7 +83,10 @@ void Connection::setConnected(bool on)
 QSqlDatabase OpenAliasDatabase(const AliasDef& alias, const QString& loginUser, const QString& connectionName)
 {
     if (alias.driver == DriverKind::Unknown)
-        throw DbError(QStringLiteral("The alias %1 names no known driver (SQLITE, POSTGRESQL or ODBC).").arg(alias.name));
+        throw DbError(alias.file.isEmpty()
+                          ? QStringLiteral("The alias %1 names no known driver (SQLITE, POSTGRESQL or ODBC).").arg(alias.name)
+                          : QStringLiteral("The alias %1 in \"%2\" names no known driver (SQLITE, POSTGRESQL or ODBC).")
+                                .arg(alias.name, alias.file));
     const Dialect& d = Dialect::forKind(alias.driver);
     if (!QSqlDatabase::isDriverAvailable(d.qtDriver()))
         throw DbError(QStringLiteral("The database driver %1 is not installed.").arg(d.qtDriver()));
@@ -110,11 +113,26 @@ QSqlDatabase OpenAliasDatabase(const AliasDef& alias, const QString& loginUser, 
         options = options.isEmpty() ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000")
                                     : options + QStringLiteral(";QSQLITE_BUSY_TIMEOUT=5000");
     db.setConnectOptions(options);
-    if (!db.open(user, password)) {
-        const QString message = errorText(db.lastError());
+    const auto giveUp = [&db, &connectionName](const DbError& failure) {
+        db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
-        throw DbError(message);
+        throw failure;
+    };
+    if (!db.open(user, password))
+        giveUp(DbError(errorText(db.lastError())));
+    // SQLite opens any file; a damaged or foreign one fails only when it is
+    // read. It is read now, so it is reported instead of looking empty.
+    if (alias.driver == DriverKind::SQLite) {
+        QString message;
+        {
+            QSqlQuery check(db);
+            if (!check.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) || !check.next())
+                message = errorText(check.lastError());
+        }
+        if (!message.isEmpty())
+            giveUp(DbError(QStringLiteral("Cannot open the database \"%1\": %2").arg(alias.database, message),
+                           DbError::Connection));
     }
     return db;
 }
@@ -127,8 +145,13 @@ void Connection::open()
     if (aliasName.isEmpty())
         throw DbError(QStringLiteral("Database name missing."));
     AliasDef alias;
-    if (!DbSession::instance().findAlias(aliasName, &alias))
-        throw DbError(QStringLiteral("Unknown database alias: %1").arg(aliasName));
+    if (!DbSession::instance().findAlias(aliasName, &alias)) {
+        const QString fileError = DbSession::instance().aliasFileError();
+        throw DbError(QStringLiteral("Unknown database alias: %1").arg(aliasName)
+                      + (fileError.isEmpty() ? QString() : QStringLiteral("\r") + fileError));
+    }
+    if (!alias.problem.isEmpty())
+        throw DbError(alias.problem);
     // Messages and the login question name the alias as it was asked for.
     AliasDef asked = alias;
     asked.name = aliasName;
