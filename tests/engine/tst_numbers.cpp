@@ -1,4 +1,5 @@
 #include "db/DbError.h"
+#include "text/Decimal.h"
 #include "text/Numbers.h"
 
 #include <QtTest>
@@ -103,6 +104,12 @@ private slots:
         // Whole numbers from 2^52 on must not step to the next one.
         QTest::newRow("large whole cents") << "0.00" << 45035996273704.96 << "45035996273704.96";
         QTest::newRow("2^53") << "0" << 9007199254740992.0 << "9007199254740992";
+        // The shortest decimal text of the value is rounded, not the
+        // binary value scaled up with a fudge.
+        QTest::newRow("just below a half") << "0.00####" << 1.0000004999995 << "1.00";
+        QTest::newRow("half at the sixth decimal") << "0.00####" << 1.0000005 << "1.000001";
+        QTest::newRow("nines carry") << "0.00" << 9.995 << "10.00";
+        QTest::newRow("0.1 + 0.2") << "0.00####" << 0.1 + 0.2 << "0.30";
     }
     void formatNumber()
     {
@@ -141,6 +148,93 @@ private slots:
         QFETCH(double, value);
         QFETCH(QString, expected);
         QCOMPARE(FormatNumber(mask, value), expected);
+    }
+
+    // Exact decimals are formatted on their own digits, however many.
+    void formatDecimalText_data()
+    {
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("more digits than a double") << "0.00####" << "1234567890123456.78" << "1234567890123456.78";
+        QTest::newRow("with a group literal") << "#,##0.00" << "99999999999999.99" << "99999999999,999.99";
+        QTest::newRow("rounds on the digits") << "0.00" << "2.345" << "2.35";
+        QTest::newRow("negative half away from zero") << "0.00" << "-0.005" << "-0.01";
+        QTest::newRow("carry into a new digit") << "0" << "999999999999999999.5" << "1000000000000000000";
+        QTest::newRow("server padding") << "0.##" << "12.50" << "12.5";
+        QTest::newRow("negative zero") << "0.00" << "-0.001" << "0.00";
+        QTest::newRow("no digits before the point") << "0.00" << ".5" << "0.50";
+        QTest::newRow("exponent text") << "0.000" << "1.5e-3" << "0.002";
+    }
+    void formatDecimalText()
+    {
+        QFETCH(QString, mask);
+        QFETCH(QString, number);
+        QFETCH(QString, expected);
+        QCOMPARE(FormatNumber(mask, number), expected);
+    }
+
+    void formatDecimalTextRejects()
+    {
+        QVERIFY_THROWS_EXCEPTION(DbError, FormatNumber("0.00", QString("NaN")));
+        QVERIFY_THROWS_EXCEPTION(DbError, FormatNumber("0.00", QString("12abc")));
+    }
+
+    // The number reader's text keeps every digit; the double reader rejects
+    // what a double cannot hold.
+    void parseNumberText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("groups and decimal comma") << "1 234 567 890 123 456,78" << "1234567890123456.78";
+        QTest::newRow("trailing minus") << "12-" << "-12";
+        QTest::newRow("empty") << "" << "0";
+        QTest::newRow("400 digits") << QString(400, u'9') << QString(400, u'9');
+        QTest::newRow("exponent kept") << "1,5e-3" << "1.5e-3";
+    }
+    void parseNumberText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(ParseNumberText(text), expected);
+    }
+
+    void decimalSum_data()
+    {
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("sum");
+        QTest::newRow("nothing") << QStringList{} << "0";
+        QTest::newRow("beyond a double") << QStringList{"99999999999999.99", "1234567890123456.78"}
+                                         << "1334567890123456.77";
+        QTest::newRow("signs cancel") << QStringList{"5.25", "-5.25"} << "0";
+        QTest::newRow("negative result") << QStringList{"1.5", "-3.75", "0.25"} << "-2";
+        QTest::newRow("carries") << QStringList{"999.999", "0.001", "+1"} << "1001";
+        QTest::newRow("long fractions") << QStringList{"0.1", "0.2", ".000000000000000000001"}
+                                        << "0.300000000000000000001";
+        QTest::newRow("leading zeros") << QStringList{"007.50", "-0002.5"} << "5";
+    }
+    void decimalSum()
+    {
+        QFETCH(QStringList, values);
+        QFETCH(QString, sum);
+        Decimal::Sum s;
+        for (const QString& v : values)
+            s.add(v);
+        QCOMPARE(s.text(), sum);
+    }
+
+    void decimalTexts()
+    {
+        QCOMPARE(Decimal::fromDouble(0.1), QString("0.1"));
+        QCOMPARE(Decimal::fromDouble(1e20), QString("100000000000000000000"));
+        QCOMPARE(Decimal::fromDouble(-2.5e-7), QString("-0.00000025"));
+        QCOMPARE(Decimal::fromDouble(-0.0), QString("0"));
+        QCOMPARE(Decimal::normalized(u"-007.50"), QString("-7.5"));
+        QCOMPARE(Decimal::normalized(u"-0.00"), QString("0"));
+        QVERIFY(Decimal::isPlain(u"-.5"));
+        QVERIFY(!Decimal::isPlain(u"1e5"));
+        QVERIFY(!Decimal::isPlain(u"-"));
+        QVERIFY(!Decimal::isPlain(u"1.2.3"));
     }
 
     void formatNumberRejectsNonFinite_data()

@@ -275,6 +275,42 @@ private slots:
         QVERIFY(!State().LastSqlFailed);
     }
 
+    // The SQL export writes dates day first ("05.03.2024"); the server reads
+    // them back as the same dates, whatever its own date order.
+    void exportedDatesRunBack()
+    {
+        CONNECT_OR_SKIP("postgres");
+        db->execute("DROP TABLE IF EXISTS dates_back");
+        db->execute("CREATE TABLE dates_back (id INTEGER, d DATE)");
+        const auto setDefaultDateStyle = [this](const QString& setting) {
+            db->execute("DO $$ BEGIN EXECUTE format('ALTER DATABASE %I " + setting + "', current_database()); END $$");
+        };
+        setDefaultDateStyle("SET DateStyle = ''ISO, MDY''");
+        db->execute("INSERT INTO dates_back VALUES (1, DATE '2024-03-05'), (2, DATE '2024-12-25')");
+        db->execute("COMMIT");
+        const QString file = env->root() + "dates.sql";
+        {
+            Query rows;
+            rows.setConnection(db.get());
+            rows.setSql("SELECT * FROM dates_back ORDER BY id");
+            QString message;
+            ExportSql(ExportSource(rows), "Export to SQL", file, message, "dates_back", ExportFileChoice::UseGivenName);
+        }
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains("'05.03.2024'"));
+        db->execute("DELETE FROM dates_back");
+        db->execute("COMMIT");
+        // A new connection, which takes the database's month-first default.
+        db.reset();
+        QVERIFY(connectTo("postgres"));
+        QCOMPARE(RunScriptFile(file), QString());
+        QCOMPARE(ExecuteForValue("SELECT string_agg(CAST(d AS VARCHAR), ',' ORDER BY id) FROM dates_back").toString(),
+                 QString("2024-03-05,2024-12-25"));
+        setDefaultDateStyle("RESET DateStyle");
+        db->execute("COMMIT");
+    }
+
     // A literal that never closes swallows the rest of the file: that last
     // statement is not sent, and the failure says where the literal began.
     void unclosedLiteral_data() { addDriverRows(); }

@@ -617,6 +617,31 @@ private slots:
         QVERIFY(fx.prompter.boxes.isEmpty());
     }
 
+    // A number field refuses a text that is no number, as a date field
+    // refuses a bad date: the box says why and nothing is posted. A number
+    // written with blanks and a decimal comma is read as the number reader
+    // reads it.
+    void aNumberFieldRefusesText()
+    {
+        TDbTableForm* w = fx.open("Cust");
+        fx.select(w, 0, "Amount");
+        QTest::keyClick(w->dbgData, 'a');
+        QVERIFY(w->dbgData->Editing());
+        QTest::keyClicks(QApplication::focusWidget(), "bc");
+        fx.select(w, 1, "Amount");
+        QCOMPARE(fx.prompter.captions(), QStringList{"Error"});
+        QCOMPARE(fx.prompter.boxes[0].text, QString("'abc' is not a valid floating point value."));
+        QCOMPARE(fx.read("SELECT Amount FROM Cust WHERE Id = 1"), QStringList{"10.5"});
+
+        fx.prompter.clear();
+        fx.select(w, 1, "Amount");
+        QTest::keyClick(w->dbgData, '1');
+        QTest::keyClicks(QApplication::focusWidget(), " 234,50");
+        fx.select(w, 2, "Amount");
+        QVERIFY(fx.prompter.boxes.isEmpty());
+        QCOMPARE(fx.read("SELECT Amount FROM Cust WHERE Id = 2"), QStringList{"1234.5"});
+    }
+
     void aRefusedPostKeepsTheWindowOpen()
     {
         TDbTableForm* w = fx.open("U");

@@ -127,6 +127,7 @@ void Connection::open()
         throw DbError(message);
     }
     alias_ = alias;
+    d.prepareSession(db_);
     if (isolation_ == DirtyRead)
         d.setDirtyRead(db_);
     connected_ = true;

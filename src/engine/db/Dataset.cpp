@@ -227,6 +227,7 @@ void Dataset::buildFields(const QSqlRecord& record, const QStringList& declaredT
         const QString declared = i < declaredTypes.size() ? declaredTypes.at(i) : QString();
         const FieldKind kind = KindOfColumn(f.metaType(), f.typeID(), declared, driver);
         fields_.push_back(std::make_unique<Field>(this, i, f.name(), kind, qMax(0, f.length()), f.metaType()));
+        fields_.back()->setDecimal(kind == FieldKind::Numeric && IsDecimalColumn(f.typeID(), declared, driver));
     }
     current_ = Row(record.count());
 }

@@ -386,6 +386,13 @@ public:
             "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"));
     }
 
+    // NUMERIC as its text, not a double; "05.03.2024" is the 5th of March.
+    void prepareSession(QSqlDatabase& db) const override
+    {
+        db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        QSqlQuery(db).exec(QStringLiteral("SET DateStyle = 'ISO, DMY'"));
+    }
+
     int pendingWrites(QSqlDatabase& db) const override
     {
         QSqlQuery q(db);
@@ -422,6 +429,11 @@ public:
     {
         QSqlQuery(db).exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"));
     }
+
+    // Exact decimals as their text (reals come as texts too and are turned
+    // back into doubles by their fields). The date order is the data
+    // source's own setting.
+    void prepareSession(QSqlDatabase& db) const override { db.setNumericalPrecisionPolicy(QSql::HighPrecision); }
 
     // The driver manager knows whether the link to the server is gone.
     DbError::Kind failureKind(QSqlDatabase& db, const QSqlError& error) const override

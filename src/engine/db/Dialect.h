@@ -56,6 +56,10 @@ public:
     }
     // Applies the lowest isolation level the server offers; failures ignored.
     virtual void setDirtyRead(QSqlDatabase& db) const;
+    // Readies a new connection before its first transaction: exact decimals
+    // are read as their digits, and the server reads dates day first, as
+    // Quarlo writes them ("DD.MM.YYYY"). Failures ignored.
+    virtual void prepareSession(QSqlDatabase& db) const { Q_UNUSED(db) }
     // Every statement runs under a savepoint (PostgreSQL aborts the whole
     // transaction on an error otherwise).
     virtual bool statementSavepoints() const { return false; }

@@ -4,9 +4,11 @@
 #include "Dataset.h"
 #include "DbError.h"
 #include "text/Formats.h"
+#include "text/Decimal.h"
 #include "text/Numbers.h"
 
 #include <QDate>
+#include <cmath>
 #include <QDateTime>
 
 namespace {
@@ -74,6 +76,37 @@ FieldKind KindOfColumn(QMetaType type, int typeId, const QString& declaredType, 
     return FieldKind::Other;
 }
 
+bool IsDecimalColumn(int typeId, const QString& declaredType, int driver)
+{
+    const QString t = declaredType.toUpper();
+    if (t.contains(QLatin1String("NUM")) || t.contains(QLatin1String("DEC")) || t.contains(QLatin1String("MONEY")))
+        return true;
+    if (driver == int(DriverKind::PostgreSQL))
+        return typeId == 1700; // numeric
+    if (driver == int(DriverKind::ODBC))
+        return typeId == 2 || typeId == 3; // SQL_NUMERIC, SQL_DECIMAL
+    return false;
+}
+
+QString DecimalTextOf(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        return std::isfinite(d) ? Decimal::fromDouble(d) : QString();
+    }
+    case QMetaType::QString:
+        return Decimal::plainOf(v.toString());
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+        return Decimal::plainOf(v.toString());
+    }
+}
+
 Field::Field(Dataset* dataset, int index, const QString& name, FieldKind kind, int length, QMetaType type)
     : dataset_(dataset), index_(index), name_(name), kind_(kind), length_(length), type_(type)
 {
@@ -108,6 +141,15 @@ QVariant Field::normalize(const QVariant& raw) const
         return QVariant();
     if (kind_ == FieldKind::DateTime && raw.typeId() == QMetaType::QString)
         return Formats::parseTemporal(raw.toString());
+    // Drivers asked for exact numbers (ODBC) give every real as a text;
+    // only the exact decimals stay texts.
+    if (kind_ == FieldKind::Numeric && !decimal_ && raw.typeId() == QMetaType::QString
+        && (type_.id() == QMetaType::Double || type_.id() == QMetaType::Float)) {
+        bool ok = false;
+        const double d = raw.toString().toDouble(&ok);
+        if (ok)
+            return d;
+    }
     return raw;
 }
 
@@ -119,7 +161,12 @@ QString Field::render(const QVariant& v) const
     case QMetaType::QDate: return Formats::date(v.toDate());
     case QMetaType::QTime: return Formats::time(v.toTime());
     case QMetaType::QDateTime: return Formats::dateTime(v.toDateTime());
-    case QMetaType::Double: case QMetaType::Float: return Formats::number(v.toDouble());
+    case QMetaType::Double: case QMetaType::Float:
+        // A decimal column read as a real (SQLite) shows the digits that
+        // were stored, not fifteen of them.
+        if (decimal_ && std::isfinite(v.toDouble()))
+            return Decimal::fromDouble(v.toDouble());
+        return Formats::number(v.toDouble());
     case QMetaType::QByteArray:
         if (kind_ == FieldKind::Blob)
             return QStringLiteral("(BLOB)");
@@ -141,15 +188,10 @@ QString Field::displayTextOf(const QVariant& v) const
     if (kind_ == FieldKind::Blob)
         return v.isNull() ? QStringLiteral("(blob)") : QStringLiteral("(BLOB)");
     if (!displayFormat_.isEmpty() && kind_ == FieldKind::Numeric && !v.isNull()) {
-        bool ok = false;
-        const double d = v.toDouble(&ok);
-        if (ok) {
-            try {
-                return FormatNumber(displayFormat_, d);
-            } catch (const DbError&) {
-                // Not finite: shown as it stands.
-            }
-        }
+        // The mask is applied to the exact digits of the value.
+        const QString digits = DecimalTextOf(v);
+        if (!digits.isEmpty())
+            return FormatNumber(displayFormat_, digits);
     }
     return render(v);
 }
@@ -159,6 +201,8 @@ double Field::asFloat() const
     const QVariant v = value();
     return v.isNull() ? 0.0 : v.toDouble();
 }
+
+QString Field::asDecimalText() const { return DecimalTextOf(value()); }
 
 qlonglong Field::asInteger() const
 {
@@ -180,6 +224,13 @@ void Field::setAsString(const QString& text)
         if (v.typeId() == QMetaType::QString)
             throw DbError(QStringLiteral("'%1' is not a valid date").arg(text));
         dataset_->setValue(index_, v);
+        return;
+    }
+    if (kind_ == FieldKind::Numeric) {
+        // Read as the number reader reads numbers ("1 234,50" is 1234.50),
+        // kept exact as its digits; a text that is no number is refused
+        // (SQLite would store it as it stands in a numeric column).
+        dataset_->setValue(index_, ParseNumberText(text));
         return;
     }
     dataset_->setValue(index_, text);

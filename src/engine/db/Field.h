@@ -21,6 +21,10 @@ public:
     QMetaType type() const { return type_; }
     // A floating-point number (a numeric field whose values are reals).
     bool isFloat() const;
+    // An exact decimal (NUMERIC, DECIMAL): its values are carried as their
+    // digits (a text) where the driver gives them so, never through a double.
+    bool isDecimal() const { return decimal_; }
+    void setDecimal(bool on) { decimal_ = on; }
     int size() const { return length_; } // declared length, 0 when not known
     // Characters the field shows; set by the window that shows it, else
     // derived from the kind and the declared length.
@@ -40,9 +44,16 @@ public:
     QString displayTextOf(const QVariant& value) const;
     double asFloat() const;
     qlonglong asInteger() const;
+    // A numeric value as a plain decimal text, exact ("1234567890123456.78",
+    // "0.1" for the double 0.1); empty for NULL or a value that is no
+    // finite number.
+    QString asDecimalText() const;
 
     void setValue(const QVariant& value);
-    void setAsString(const QString& text); // the empty text stays an empty text
+    // The empty text stays an empty text in text fields and is NULL in the
+    // others; a number or date field refuses a text that is no number or
+    // date (DbError) and takes it in the form the server reads.
+    void setAsString(const QString& text);
     void clear();                           // sets NULL
 
     // Renders any value of this field's kind as the grid shows it.
@@ -60,8 +71,14 @@ private:
     QMetaType type_;
     int displayWidth_ = -1;
     QString displayFormat_;
+    bool decimal_ = false;
 };
 
 // Field kind from what a driver reports: the value type, the driver's own
 // type id and, where the driver keeps it, the declared type name.
 FieldKind KindOfColumn(QMetaType type, int typeId, const QString& declaredType, int driver);
+// Whether such a column holds exact decimals (NUMERIC, DECIMAL, MONEY).
+bool IsDecimalColumn(int typeId, const QString& declaredType, int driver);
+// The plain decimal text of a numeric value (integer, double, or the text
+// an exact decimal is carried as); empty for NULL and what is no number.
+QString DecimalTextOf(const QVariant& value);

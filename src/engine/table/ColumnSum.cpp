@@ -5,6 +5,7 @@
 #include "db/Field.h"
 #include "session/Prompter.h"
 #include "session/SessionState.h"
+#include "text/Decimal.h"
 #include "text/Numbers.h"
 
 namespace {
@@ -36,6 +37,8 @@ ColumnSumResult WalkColumnSum(Dataset& dataset, const QString& fieldName)
 
     dataset.disableControls();
     const int saved = dataset.recNo();
+    // Added as exact decimals: a sum of NUMERIC values keeps every digit.
+    Decimal::Sum exact;
     try {
         dataset.first();
         while (!dataset.eof()) {
@@ -44,10 +47,11 @@ ColumnSumResult WalkColumnSum(Dataset& dataset, const QString& fieldName)
             const Field* field = dataset.field(column);
             ++result.records;
             if (numeric) {
-                const double value = field->asFloat();
-                if (value == 0 && field->asString().trimmed().isEmpty())
+                const QString digits = field->asDecimalText();
+                if (!digits.isEmpty())
+                    exact.add(digits);
+                else if (field->asString().trimmed().isEmpty())
                     ++result.blanks;
-                result.sum += value;
             } else {
                 QString text = field->asString().trimmed();
                 if (text.isEmpty()) {
@@ -55,7 +59,7 @@ ColumnSumResult WalkColumnSum(Dataset& dataset, const QString& fieldName)
                     ++result.blanks;
                 }
                 try {
-                    result.sum += ParseNumber(text);
+                    exact.add(Decimal::plainOf(ParseNumberText(text)));
                 } catch (const DbError& e) {
                     const QString question = e.message() + QStringLiteral("\rZero is assumed!\r\rPress [Cancel] to abort.");
                     if (MessageBox(question, QStringLiteral("Error"), Mb::OkCancel | Mb::IconExclamation) != Mb::IdOk) {
@@ -66,6 +70,8 @@ ColumnSumResult WalkColumnSum(Dataset& dataset, const QString& fieldName)
             }
             dataset.next();
         }
+        result.sumText = exact.text();
+        result.sum = result.sumText.toDouble();
         returnTo(dataset, saved);
     } catch (...) {
         dataset.enableControls();
@@ -102,7 +108,7 @@ long double SumColumn(Dataset& dataset, const QString& fieldName, bool show)
         const Field* field = dataset.fieldByName(fieldName);
         const QString label = field->displayName().isEmpty() ? field->name() : field->displayName();
         const QString sumText = result.cancelled ? QStringLiteral("<n.a.>")
-                                                 : FormatNumber(ColumnSumMask(*field), double(result.sum));
+                                                 : FormatNumber(ColumnSumMask(*field), result.sumText);
         const int count = dataset.recordCount() >= 0 ? dataset.recordCount() : result.records;
         MessageBox(ColumnSumText(label, sumText, count, result.blanks), Msg(0), Mb::Ok | Mb::IconInformation);
     }

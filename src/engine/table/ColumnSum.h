@@ -7,6 +7,7 @@ class Field;
 // What a walk over one column found.
 struct ColumnSumResult {
     long double sum = 0;
+    QString sumText = QStringLiteral("0"); // the exact sum, as a plain decimal
     bool cancelled = false; // the user stopped the walk at a value that is no number
     int records = 0;        // records visited
     int blanks = 0;         // records whose value was empty

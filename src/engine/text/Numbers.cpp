@@ -1,5 +1,6 @@
 #include "Numbers.h"
 
+#include "Decimal.h"
 #include "db/DbError.h"
 
 #include <QLocale>
@@ -55,30 +56,11 @@ bool allDigits(const QString& s)
     return true;
 }
 
-// Writes a value with exactly d decimals. The digits are those of the
-// shortest text that reads back as the same double, padded with zeros, so a
-// huge value or a long decimal mask shows zeros rather than the binary
-// representation's noise digits.
-QString fixedText(double x, int d)
-{
-    QString s = QString::number(x, 'f', QLocale::FloatingPointShortest);
-    const qsizetype dot = s.indexOf(u'.');
-    const qsizetype decimals = dot < 0 ? 0 : s.size() - dot - 1;
-    if (decimals > d)
-        return QString::number(x, 'f', d);
-    if (d > 0) {
-        if (dot < 0)
-            s += u'.';
-        s += QString(d - decimals, u'0');
-    }
-    return s;
-}
-
 constexpr int MaxMaskDecimals = 31;
 
 } // namespace
 
-double ParseNumber(const QString& text)
+QString ParseNumberText(const QString& text)
 {
     qsizetype point = -1;
     for (qsizetype i = text.size() - 1; i >= 0; --i)
@@ -108,16 +90,28 @@ double ParseNumber(const QString& text)
     }
 
     if (clean.isEmpty() || clean == QLatin1String("-"))
-        return 0.0;
+        return QStringLiteral("0");
 
     // Only digits, one decimal point and an exponent may be left; anything
     // else (letters, "@", "_") makes the text no number.
     static const QRegularExpression number(
         QStringLiteral("^-?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE]-?[0-9]+)?$"));
+    // A plain decimal is exact whatever its length; one with an exponent
+    // must be a finite double.
     bool ok = number.match(clean).hasMatch();
-    double value = 0.0;
-    if (ok)
-        value = QLocale::c().toDouble(clean, &ok);
+    if (ok && !Decimal::isPlain(clean)) {
+        const double value = QLocale::c().toDouble(clean, &ok);
+        ok = ok && std::isfinite(value);
+    }
+    if (!ok)
+        throw DbError(QStringLiteral("'%1' is not a valid floating point value.").arg(text));
+    return clean;
+}
+
+double ParseNumber(const QString& text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(ParseNumberText(text), &ok);
     if (!ok || !std::isfinite(value))
         throw DbError(QStringLiteral("'%1' is not a valid floating point value.").arg(text));
     return value;
@@ -128,6 +122,17 @@ QString FormatNumber(const QString& mask, double value)
     if (!std::isfinite(value))
         throw DbError(QStringLiteral("'%1' cannot be formatted: it is not a finite number.")
                           .arg(QString::number(value)));
+    // The value's shortest exact decimal text is what is rounded: rounding
+    // the binary value scaled up gave 1.000001 for 1.0000004999995 (and
+    // needed a fudge to get 1.005 right).
+    return FormatNumber(mask, Decimal::fromDouble(value));
+}
+
+QString FormatNumber(const QString& mask, const QString& number)
+{
+    const QString plain = Decimal::plainOf(number);
+    if (plain.isEmpty())
+        throw DbError(QStringLiteral("'%1' cannot be formatted: it is not a finite number.").arg(number));
 
     const qsizetype maskDot = mask.indexOf(u'.');
     const QString intMask = maskDot < 0 ? mask : mask.left(maskDot);
@@ -135,21 +140,8 @@ QString FormatNumber(const QString& mask, double value)
     QString decMask = maskDot < 0 ? QString() : mask.mid(maskDot + 1, MaxMaskDecimals);
     const int d = int(decMask.size());
 
-    // 1. Round half away from zero at the d-th decimal. The 0.500001 rather
-    // than 0.5 lifts values such as 1.005 whose binary form lies just below
-    // the half. A scaled value that is already whole needs no rounding, and
-    // from 2^52 on adding the fraction would step to the next whole number;
-    // one too big to scale is used as it stands.
-    const double scale = std::pow(10.0, d);
-    const double scaled = value * scale;
-    double rounded = value;
-    if (std::isfinite(scaled) && std::trunc(scaled) != scaled) {
-        const double whole = std::trunc(value < 0 ? scaled - 0.500001 : scaled + 0.500001);
-        rounded = whole / scale;
-    }
-    if (rounded == 0.0)
-        rounded = 0.0; // no "-0"
-    QString text = fixedText(rounded, d);
+    // 1. Round half away from zero at the d-th decimal, on the digits.
+    QString text = Decimal::round(plain, d);
 
     // 2. Optional decimals that are zero go, and the point with them when
     // none is left.

@@ -8,11 +8,17 @@
 // "1.234,56" and "1,234.56" give 1234.56, "12-" gives -12, "" and "-" give 0.
 // Raises DbError for a text with letters left in it.
 double ParseNumber(const QString& text);
+// The same reading, as the cleaned number text ("1.234,56" -> "1234.56",
+// "12-" -> "-12"), exact whatever its digits: what a numeric field stores.
+QString ParseNumberText(const QString& text);
 
 // Formats a value by a mask such as "#,##0.00": "#" an optional digit, "0" a
 // required one, any other character of the integer part a literal inserted
-// at its place. Raises DbError for a value that is not finite.
+// at its place. Raises DbError for a value that is not finite. A double is
+// rounded as its shortest exact decimal text; a number text (an exact
+// decimal) is rounded on its own digits.
 QString FormatNumber(const QString& mask, double value);
+QString FormatNumber(const QString& mask, const QString& number);
 
 // Date and time from text in the fixed formats ("DD.MM.YYYY", "HH:MM").
 // Raise DbError when the text is no date or time.
