@@ -22,6 +22,9 @@ enum : Oid {
 };
 
 // Rows fetched from a cursor at a time: few round trips, little memory.
+// The first chunk is small: a window shows its first rows at once, and a
+// caller that reads one value does not make the server produce thousands.
+constexpr int kFirstChunkRows = 64;
 constexpr int kChunkRows = 2048;
 
 int digits(const char* s, int count)
@@ -419,7 +422,8 @@ void ChunkCursor::fetch()
 {
     // The release of the savepoint is the last result; the rows are the one before.
     Result r;
-    const QByteArray sql = "SAVEPOINT " + kGuard + ";FETCH " + QByteArray::number(kChunkRows) + " FROM " + name_
+    const int want = chunk_ ? kChunkRows : kFirstChunkRows;
+    const QByteArray sql = "SAVEPOINT " + kGuard + ";FETCH " + QByteArray::number(want) + " FROM " + name_
         + ";RELEASE SAVEPOINT " + kGuard;
     if (!PQsendQuery(conn_, sql.constData()))
         throw failure(conn_, nullptr);
@@ -444,7 +448,7 @@ void ChunkCursor::fetch()
     chunk_ = std::move(rows);
     rows_ = PQntuples(chunk_.get());
     row_ = -1;
-    last_ = rows_ < kChunkRows;
+    last_ = rows_ < want;
 }
 
 bool ChunkCursor::next()
