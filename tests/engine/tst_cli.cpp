@@ -236,6 +236,8 @@ private slots:
         QTest::newRow("unknown alias") << QStringList{"tables", "NOPE"} << "Unknown database alias: NOPE";
         QTest::newRow("missing database file") << QStringList{"sql", "GONE", "SELECT 1"}
                                                << "Database file not found: ";
+        QTest::newRow("tables of no database") << QStringList{"tables", "JUNK"} << "Cannot open the database";
+        QTest::newRow("sql on no database") << QStringList{"sql", "JUNK", "SELECT 1"} << "Cannot open the database";
     }
 
     void connectFailures()
@@ -243,6 +245,7 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QString, message);
         env->addSqliteAlias("GONE", env->root() + "gone.db");
+        writeFile(env->addSqliteAlias("JUNK", env->root() + "junk.db"), QByteArray("no database here\n").repeated(100));
         const Result r = run(args);
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.out, QString());

@@ -7,6 +7,7 @@
 #include "db/Table.h"
 #include "session/SessionState.h"
 
+#include <QDir>
 #include <QtTest>
 #include <memory>
 
@@ -83,6 +84,103 @@ private slots:
             QFAIL("unknown alias connected");
         } catch (const DbError& e) {
             QVERIFY(e.message().contains("NOSUCH"));
+        }
+    }
+
+    // aliases.ini values are taken literally to the end of the line: commas,
+    // semicolons, backslashes and quotes in a file name or a password stay.
+    void aliasValuesAreLiteral()
+    {
+        const QString file = env->root() + "a,b;c\\d \"q\".db";
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const QString password = "p,a;s\\s\"w'=x ";
+        env->writeAliases("[ODD]\nDriver=SQLITE\nDatabase=" + file + "\nPassword=" + password
+                          + "\n[BADPORT]\nDriver=POSTGRESQL\nHost=h\nPort=54x\nDatabase=d\n"
+                          + "[NODRIVER]\nDriver=DBASE\nDatabase=x\n");
+        AliasDef a;
+        QVERIFY(DbSession::instance().findAlias("ODD", &a));
+        QCOMPARE(a.database, file);
+        QCOMPARE(a.password, password);
+        Connection c;
+        c.setDatabaseName("ODD");
+        c.open();
+        c.execute("CREATE TABLE odd (x INTEGER)");
+        c.close();
+
+        // Errors about the file name the file.
+        const QString ini = env->config() + "aliases.ini";
+        for (const char* alias : {"BADPORT", "NODRIVER"}) {
+            c.setDatabaseName(alias);
+            try {
+                c.open();
+                QFAIL("connected");
+            } catch (const DbError& e) {
+                QVERIFY2(e.message().contains(ini), qPrintable(e.message()));
+            }
+        }
+        // An alias file that cannot be read says so, with its name.
+        QVERIFY(QFile::remove(ini));
+        QVERIFY(QDir().mkpath(ini));
+        DbSession::instance().close();
+        DbSession::instance().open();
+        c.setDatabaseName("ODD");
+        try {
+            c.open();
+            QFAIL("connected");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().contains("Cannot read the alias file \"" + ini + "\""), qPrintable(e.message()));
+        }
+        QCOMPARE(DbSession::instance().aliasFileError().isEmpty(), false);
+    }
+
+    // A file that is no (whole) SQLite database fails to connect with the
+    // driver's reason, instead of looking like an empty database.
+    void damagedDatabases_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // empty: a truncated copy of a real database
+        QTest::newRow("not a database") << QByteArray("just some text, no database\n").repeated(200);
+        QTest::newRow("truncated") << QByteArray();
+        QTest::newRow("header destroyed") << QByteArray("x");
+    }
+    void damagedDatabases()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString file = env->root() + "bad.db";
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "maker");
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            // A schema of several pages, so a cut file loses part of it.
+            for (int i = 0; i < 200; ++i)
+                QVERIFY(q.exec(QString("CREATE TABLE table_with_a_long_name_%1 (a INTEGER, b VARCHAR(200), "
+                                       "c VARCHAR(200), d VARCHAR(200))").arg(i)));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("maker");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        if (bytes.isEmpty()) {
+            QVERIFY(f.resize(4096 + 100));
+        } else if (bytes == "x") {
+            f.write(QByteArray(100, '\xFF'));
+        } else {
+            QVERIFY(f.resize(0));
+            f.write(bytes);
+        }
+        f.close();
+        env->addSqliteAlias("BAD", file);
+        Connection c;
+        c.setDatabaseName("BAD");
+        try {
+            c.open();
+            const QStringList names = DbSession::instance().tableNames(c, false);
+            QFAIL(qPrintable("read as a database: " + names.join(',')));
+        } catch (const DbError& e) {
+            QVERIFY2(!e.message().isEmpty(), "no reason given");
         }
     }
 

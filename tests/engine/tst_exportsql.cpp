@@ -165,7 +165,9 @@ private slots:
                 ExportSql(ExportSource(q), "Export to SQL", file, message, "Big", ExportFileChoice::UseGivenName);
             } catch (const DbError& e) {
                 raised = true;
-                QVERIFY2(e.message().startsWith("Cannot write file \"" + file + "\"."), qPrintable(e.message()));
+                // The system's reason, not "Unknown error" (a full disk takes
+                // part of a write without complaint; the next write says why).
+                QCOMPARE(e.message(), "Cannot write file \"" + file + "\". File too large");
                 QCOMPARE(message, e.message());
             }
         }

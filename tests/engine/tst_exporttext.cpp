@@ -238,8 +238,7 @@ private slots:
             s = ExportText(ExportSource(*q), {}, message, file, "Big");
         }
         QVERIFY(s.fileName.isEmpty());
-        QVERIFY2(message.startsWith(Msg(11) + "\r\n(Cannot write file \"" + file + "\"."), qPrintable(message));
-        QVERIFY(message.endsWith(")"));
+        QCOMPARE(message, Msg(11) + "\r\n(Cannot write file \"" + file + "\". File too large)");
         QCOMPARE(prompter.boxes.size(), 1);
         QCOMPARE(prompter.boxes.first().caption, QString("Export Error"));
         QCOMPARE(prompter.boxes.first().flags, 16);

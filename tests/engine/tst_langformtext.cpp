@@ -143,6 +143,15 @@ private slots:
         QTest::newRow("not an object") << "text = 1" << "'object' expected on line 1";
         QTest::newRow("text after end") << "object A: TA\nend\nx" << "Text after the final 'end' on line 3";
         QTest::newRow("odd binary") << "object A: TA\n  d = {ABC}\nend" << "Invalid binary value on line 2";
+        // Nesting deep enough to exhaust the stack fails the file instead.
+        QTest::newRow("20,000 nested lists")
+            << "object A: TA\n  x = " + QString(20000, u'(') + "\nend" << "Nested more than 256 levels deep on line 2";
+        QString objects;
+        for (int i = 0; i < 200000; ++i)
+            objects += "object B: TB\n";
+        QTest::newRow("200,000 nested objects") << objects << "Nested more than 256 levels deep on line 257";
+        QString fine = "object A: TA\n  x = " + QString(255, u'(') + QString(255, u')') + "\n";
+        QTest::newRow("255 levels are read") << fine << "'end' expected on line 3";
     }
     void parseErrors()
     {

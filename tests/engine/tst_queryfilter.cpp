@@ -99,6 +99,20 @@ private slots:
         q.setFilter(QString(), false);
         QCOMPARE(ids(q), QStringList({"1", "2", "3"}));
 
+        // A filter is one condition: one that would end the statement and
+        // run others is refused, and nothing of it runs (now or on a later
+        // reading of the result).
+        for (const QString& injected : {QString("1=1); CREATE TABLE QF_X(x); SELECT (1"), QString("1=1;")}) {
+            QVERIFY_THROWS_EXCEPTION(DbError, q.setFilter(injected, true));
+            QVERIFY(!q.filtered());
+            QCOMPARE(ids(q), QStringList({"1", "2", "3"}));
+        }
+        QVERIFY(!c->db().tables().contains("qf_x", Qt::CaseInsensitive));
+        // A ";" inside a quoted text or a comment ends nothing.
+        q.setFilter("Name <> 'x;y' /* ; */", true);
+        QCOMPARE(ids(q), QStringList({"1", "2", "3"}));
+        q.setFilter(QString(), false);
+
         // A closed query only keeps the condition for its next opening.
         q.close();
         q.setFilter("Name = 'c'", true);

@@ -151,6 +151,20 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, t->setFiltered(true));
         QVERIFY(!t->filtered());
         QCOMPARE(t->recordCount(), 3);
+
+        // A filter that would end the statement and run another is refused
+        // before anything is sent.
+        t->setFilter("Id>2");
+        t->setFiltered(true);
+        QVERIFY_THROWS_EXCEPTION(DbError, t->setFilter("1=1); CREATE TABLE Injected(x); SELECT (1"));
+        QCOMPARE(t->filter(), QString("Id>2"));
+        QCOMPARE(t->recordCount(), 1);
+        t->setFiltered(false);
+        t->setFilter("1=1); CREATE TABLE Injected(x); SELECT (1");
+        QVERIFY_THROWS_EXCEPTION(DbError, t->setFiltered(true));
+        QVERIFY(!t->filtered());
+        QCOMPARE(t->recordCount(), 3);
+        QCOMPARE(column("SELECT COUNT(*) FROM sqlite_master WHERE name = 'Injected'"), QStringList{"0"});
     }
 
     // A condition the server refuses and a record it refuses during a

@@ -1,11 +1,12 @@
 #include "Alias.h"
 
 #include "DemoDatabase.h"
+#include "db/DbError.h"
 #include "session/Paths.h"
+#include "text/IniFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 
 #include <sql.h>
 #include <sqlext.h>
@@ -45,13 +46,15 @@ bool ensureDefaultAliases()
     const QString demo = Paths::demoDatabase();
     if (!QFileInfo::exists(demo) && !CreateDemoDatabase(demo))
         return false;
-    QSettings ini(file, QSettings::IniFormat);
-    ini.beginGroup("DEMO");
-    ini.setValue("Driver", "SQLITE");
-    ini.setValue("Database", demo);
-    ini.endGroup();
-    ini.sync();
-    return ini.status() == QSettings::NoError;
+    IniFile ini;
+    ini.setValue(QStringLiteral("DEMO"), QStringLiteral("Driver"), QStringLiteral("SQLITE"));
+    ini.setValue(QStringLiteral("DEMO"), QStringLiteral("Database"), demo);
+    try {
+        ini.save(file);
+    } catch (const DbError&) {
+        return false;
+    }
+    return true;
 }
 
 QList<AliasDef> odbcDataSources()
@@ -80,25 +83,41 @@ QList<AliasDef> odbcDataSources()
     return out;
 }
 
-QList<AliasDef> load()
+// aliases.ini is read by the project's own INI reader: a value is taken
+// literally to the end of its line. QSettings would read "a,b.db" as a list,
+// cut "semi;colon" at the semicolon and drop backslashes, so file names and
+// passwords holding them were lost.
+QList<AliasDef> load(QString* error)
 {
     ensureDefaultAliases();
     QList<AliasDef> out;
-    QSettings ini(Paths::aliasFile(), QSettings::IniFormat);
-    for (const QString& group : ini.childGroups()) {
-        ini.beginGroup(group);
+    const QString file = Paths::aliasFile();
+    IniFile ini;
+    if (!ini.load(file) && QFileInfo::exists(file) && error) {
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        *error = QStringLiteral("Cannot read the alias file \"%1\". %2").arg(file, f.errorString());
+    }
+    for (const QString& group : ini.sections()) {
         AliasDef a;
         a.name = group;
-        a.driver = driverFromText(ini.value("Driver").toString());
-        a.database = ini.value("Database").toString();
-        a.host = ini.value("Host").toString();
-        a.port = ini.value("Port", -1).toInt();
-        a.user = ini.value("User").toString();
-        a.hasPassword = ini.contains("Password");
-        a.password = ini.value("Password").toString();
-        a.options = ini.value("Options").toString();
+        a.driver = driverFromText(ini.value(group, QStringLiteral("Driver")));
+        a.database = ini.value(group, QStringLiteral("Database"));
+        a.host = ini.value(group, QStringLiteral("Host")).trimmed();
+        const QString port = ini.value(group, QStringLiteral("Port")).trimmed();
+        bool portOk = true;
+        a.port = port.isEmpty() ? -1 : port.toInt(&portOk);
+        if (!portOk) {
+            a.port = -1;
+            a.problem = QStringLiteral("The alias %1 in \"%2\" has a port that is no number: %3")
+                            .arg(group, file, port);
+        }
+        a.user = ini.value(group, QStringLiteral("User"));
+        a.hasPassword = ini.valueExists(group, QStringLiteral("Password"));
+        a.password = ini.value(group, QStringLiteral("Password"));
+        a.options = ini.value(group, QStringLiteral("Options"));
         a.description = driverText(a.driver).left(31);
-        ini.endGroup();
+        a.file = file;
         out << a;
     }
     for (const AliasDef& dsn : odbcDataSources()) {

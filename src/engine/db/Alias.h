@@ -18,12 +18,15 @@ struct AliasDef {
     QString options;    // Qt connect options
     QString description; // driver type, at most 31 characters
     bool fromOdbc = false;
+    QString file;        // the alias file it comes from (empty: ODBC)
+    QString problem;     // why it cannot be used as written, naming the file
 };
 
 namespace Aliases {
 // Reads aliases.ini (creating it with the DEMO alias on first start) and the
-// ODBC data sources. aliases.ini wins when both define a name.
-QList<AliasDef> load();
+// ODBC data sources. aliases.ini wins when both define a name. An alias
+// file that exists but cannot be read gives its reason in error.
+QList<AliasDef> load(QString* error = nullptr);
 // The ODBC data sources (user and system) that the driver manager lists.
 QList<AliasDef> odbcDataSources();
 DriverKind driverFromText(const QString& text);

@@ -88,10 +88,16 @@ void Connection::open()
     if (aliasName.isEmpty())
         throw DbError(QStringLiteral("Database name missing."));
     AliasDef alias;
-    if (!DbSession::instance().findAlias(aliasName, &alias))
-        throw DbError(QStringLiteral("Unknown database alias: %1").arg(aliasName));
+    if (!DbSession::instance().findAlias(aliasName, &alias)) {
+        const QString fileError = DbSession::instance().aliasFileError();
+        throw DbError(QStringLiteral("Unknown database alias: %1").arg(aliasName)
+                      + (fileError.isEmpty() ? QString() : QStringLiteral("\r") + fileError));
+    }
+    if (!alias.problem.isEmpty())
+        throw DbError(alias.problem);
     if (alias.driver == DriverKind::Unknown)
-        throw DbError(QStringLiteral("The alias %1 names no known driver (SQLITE, POSTGRESQL or ODBC).").arg(aliasName));
+        throw DbError(QStringLiteral("The alias %1 in \"%2\" names no known driver (SQLITE, POSTGRESQL or ODBC).")
+                          .arg(aliasName, alias.file));
     const Dialect& d = Dialect::forKind(alias.driver);
     if (!QSqlDatabase::isDriverAvailable(d.qtDriver()))
         throw DbError(QStringLiteral("The database driver %1 is not installed.").arg(d.qtDriver()));
@@ -119,12 +125,27 @@ void Connection::open()
         options = options.isEmpty() ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000")
                                     : options + QStringLiteral(";QSQLITE_BUSY_TIMEOUT=5000");
     db_.setConnectOptions(options);
-    if (!db_.open(user, password)) {
-        const QString message = errorText(db_.lastError());
+    const auto giveUp = [this](const DbError& failure) {
+        db_.close();
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName_);
         connectionName_.clear();
-        throw DbError(message);
+        throw failure;
+    };
+    if (!db_.open(user, password))
+        giveUp(DbError(errorText(db_.lastError())));
+    // SQLite opens any file; a damaged or foreign one fails only when it is
+    // read. It is read now, so it is reported instead of looking empty.
+    if (alias.driver == DriverKind::SQLite) {
+        QString message;
+        {
+            QSqlQuery check(db_);
+            if (!check.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) || !check.next())
+                message = errorText(check.lastError());
+        }
+        if (!message.isEmpty())
+            giveUp(DbError(QStringLiteral("Cannot open the database \"%1\": %2").arg(alias.database, message),
+                           DbError::Connection));
     }
     alias_ = alias;
     d.prepareSession(db_);

@@ -23,6 +23,7 @@ void DbSession::close()
     open_ = false;
     loaded_ = false;
     aliases_.clear();
+    aliasFileError_.clear();
 }
 
 void DbSession::open() { open_ = true; }
@@ -30,7 +31,8 @@ void DbSession::open() { open_ = true; }
 void DbSession::ensureLoaded()
 {
     if (!loaded_) {
-        aliases_ = Aliases::load();
+        aliasFileError_.clear();
+        aliases_ = Aliases::load(&aliasFileError_);
         loaded_ = true;
     }
 }
@@ -68,6 +70,12 @@ QStringList DbSession::tableNames(Connection& connection, bool system)
     if (!connection.connected())
         connection.open();
     return connection.dialect().tableNames(connection.db(), system);
+}
+
+QString DbSession::aliasFileError()
+{
+    ensureLoaded();
+    return aliasFileError_;
 }
 
 Connection* DbSession::firstDatabase()

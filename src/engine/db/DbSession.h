@@ -22,10 +22,13 @@ public:
     QString aliasDescription(const QString& name); // driver type, <= 31 chars
     QStringList tableNames(Connection& connection, bool system);
     Connection* firstDatabase();
+    // Why the alias file could not be read; empty when it could.
+    QString aliasFileError();
 
 private:
     void ensureLoaded();
     bool open_ = true;
     bool loaded_ = false;
     QList<AliasDef> aliases_;
+    QString aliasFileError_;
 };

@@ -17,6 +17,28 @@ namespace {
 
 bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
 
+// Catalog reads report a failure instead of answering with nothing: a
+// damaged file must not look like an empty database.
+[[noreturn]] void raiseQueryError(const QSqlQuery& q)
+{
+    const QSqlError e = q.lastError();
+    const QString text = e.databaseText().trimmed().isEmpty() ? e.text().trimmed() : e.databaseText().trimmed();
+    throw DbError(text.isEmpty() ? QStringLiteral("Unknown database error.") : text);
+}
+
+void execOrRaise(QSqlQuery& q, const QString& sql)
+{
+    if (!q.exec(sql))
+        raiseQueryError(q);
+}
+
+// After a loop of next(): the loop also ends when reading failed.
+void raiseIfReadFailed(const QSqlQuery& q)
+{
+    if (q.lastError().isValid())
+        raiseQueryError(q);
+}
+
 // Skips a comment or quoted run starting at i; returns the index after it,
 // or i when nothing starts there. Knows '...', "...", -- and /* */ (nested
 // as PostgreSQL nests them) and, for PostgreSQL, $tag$...$tag$ and E'...'
@@ -163,12 +185,13 @@ public:
     {
         QStringList out;
         QSqlQuery q(db);
-        q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') ORDER BY name"));
+        execOrRaise(q, QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') ORDER BY name"));
         while (q.next()) {
             const QString name = q.value(0).toString();
             if (system || !name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
                 out << name;
         }
+        raiseIfReadFailed(q);
         if (system)
             out << QStringLiteral("sqlite_master");
         return out;
@@ -198,9 +221,10 @@ public:
     {
         QStringList out;
         QSqlQuery q(db);
-        q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table)));
+        execOrRaise(q, QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table)));
         while (q.next())
             out << q.value(2).toString().toUpper();
+        raiseIfReadFailed(q);
         return out;
     }
 
@@ -337,7 +361,7 @@ public:
     {
         QStringList out;
         QSqlQuery q(db);
-        q.exec(QStringLiteral(
+        execOrRaise(q, QStringLiteral(
             "SELECT table_schema, table_name FROM information_schema.tables "
             "ORDER BY CASE WHEN table_schema IN ('pg_catalog','information_schema') THEN 1 ELSE 0 END, "
             "table_schema, table_name"));
@@ -519,6 +543,22 @@ QList<ColumnRule> Dialect::columnRules(QSqlDatabase& db, const QString& table) c
 
 QStringList Dialect::declaredTypes(QSqlDatabase&, const QString&) const { return {}; }
 DbError::Kind Dialect::failureKind(QSqlDatabase&, const QSqlError&) const { return DbError::Statement; }
+
+void RequireOneCondition(const QString& condition)
+{
+    // Read as the most permissive dialect reads it: quotes, comments and
+    // dollar quotes are skipped, any other ";" would end the statement.
+    for (qsizetype i = 0; i < condition.size();) {
+        const qsizetype j = skipQuotedOrComment(condition, i, true);
+        if (j != i) {
+            i = j;
+            continue;
+        }
+        if (condition.at(i) == u';')
+            throw DbError(QStringLiteral("The filter must be one condition; a \";\" cannot end it: %1").arg(condition));
+        ++i;
+    }
+}
 
 DbError::Kind SqliteFailureKind(int resultCode)
 {

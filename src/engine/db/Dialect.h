@@ -81,5 +81,10 @@ public:
     static const Dialect& forKind(DriverKind kind);
 };
 
+// A filter is one condition put into a WHERE clause: a text that would end
+// the statement and start another (a ";" outside quotes and comments) is
+// refused with DbError, so a filter can never run statements of its own.
+void RequireOneCondition(const QString& condition);
+
 // The kind of failure a SQLite result code stands for.
 DbError::Kind SqliteFailureKind(int resultCode);

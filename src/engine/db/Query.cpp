@@ -55,6 +55,7 @@ QString Query::openText() const
     const QString text = sqlText();
     if (!filtered_ || filter_.trimmed().isEmpty())
         return text;
+    RequireOneCondition(filter_);
     // The statement's own end mark would end the derived table too early.
     qsizetype end = text.size();
     while (end > 0 && (text.at(end - 1).unicode() <= 0x20 || text.at(end - 1) == u';'))
@@ -65,6 +66,8 @@ QString Query::openText() const
 
 void Query::setFilter(const QString& condition, bool on)
 {
+    if (on)
+        RequireOneCondition(condition);
     const QString oldFilter = filter_;
     const bool oldOn = filtered_;
     const QString before = openText();

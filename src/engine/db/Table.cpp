@@ -116,8 +116,10 @@ Table::Where Table::whereClause() const
 {
     Where w;
     QStringList parts;
-    if (filtered_ && !filter_.trimmed().isEmpty())
+    if (filtered_ && !filter_.trimmed().isEmpty()) {
+        RequireOneCondition(filter_);
         parts << '(' + filter_ + ')';
+    }
     const QStringList masterNames = splitNames(masterFields_);
     if (master_ && !masterNames.isEmpty()) {
         QStringList detailNames = splitNames(indexFieldNames_);

@@ -4,6 +4,7 @@
 #include "session/Prompter.h"
 #include "session/SessionState.h"
 #include "text/CodePage.h"
+#include "text/FileWrite.h"
 
 #include <QFileInfo>
 
@@ -45,14 +46,14 @@ void ExportFile::flush()
 {
     if (buffer_.isEmpty())
         return;
-    if (file_.write(buffer_) != buffer_.size())
-        raiseWriteFailure();
+    QString reason;
+    if (!WriteAll(file_, buffer_, &reason))
+        raiseWriteFailure(reason);
     buffer_.clear();
 }
 
-void ExportFile::raiseWriteFailure()
+void ExportFile::raiseWriteFailure(const QString& reason)
 {
-    const QString reason = file_.errorString();
     discard();
     throw DbError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName_, reason));
 }

@@ -40,7 +40,7 @@ public:
 
 private:
     void flush();
-    [[noreturn]] void raiseWriteFailure();
+    [[noreturn]] void raiseWriteFailure(const QString& reason);
 
     QString fileName_;
     quint8 cyrillicSet_;

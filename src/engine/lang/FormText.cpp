@@ -71,12 +71,18 @@ struct Token {
     int line = 1;
 };
 
+// How deep objects, lists and collections may nest. Real form texts nest
+// a few levels; a file nested deeper is damaged or hostile, and reading it
+// further would exhaust the stack.
+constexpr int kMaxNesting = 256;
+
 class Parser {
 public:
     explicit Parser(const QString& text) : s_(text) { next(); }
 
     Object parseObject()
     {
+        const Nesting nesting(*this);
         if (tok_.kind != Tok::Ident
             || !(is("object") || is("inherited") || is("inline")))
             fail(QStringLiteral("'object' expected"));
@@ -130,6 +136,7 @@ private:
 
     Value parseValue()
     {
+        const Nesting nesting(*this);
         switch (tok_.kind) {
         case Tok::String: {
             QString text = tok_.text;
@@ -292,6 +299,17 @@ private:
         next();
     }
 
+    // Counts one level of nesting for as long as it lives.
+    struct Nesting {
+        explicit Nesting(Parser& p) : parser(p)
+        {
+            if (++parser.depth_ > kMaxNesting)
+                parser.fail(QStringLiteral("Nested more than %1 levels deep").arg(kMaxNesting));
+        }
+        ~Nesting() { --parser.depth_; }
+        Parser& parser;
+    };
+
     [[noreturn]] void fail(const QString& what) const { failAt(tok_.line, what); }
     [[noreturn]] static void failAt(int line, const QString& what)
     {
@@ -431,6 +449,7 @@ private:
     QString s_;
     qsizetype pos_ = 0;
     int line_ = 1;
+    int depth_ = 0;
     Token tok_;
 };
 

@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 #include "session/Paths.h"
 #include "text/CodePage.h"
+#include "text/FileWrite.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -82,9 +83,10 @@ bool TEdPersistent::Save() const
     QString text;
     for (const QString& line : lines_)
         text += line + QStringLiteral("\r\n");
-    QSaveFile f(fileName_);
-    if (!f.open(QIODevice::WriteOnly))
+    try {
+        SaveWholeFile(fileName_, CodePage::encodeFileText(text));
+    } catch (const DbError&) {
         return false;
-    f.write(CodePage::encodeFileText(text));
-    return f.commit();
+    }
+    return true;
 }

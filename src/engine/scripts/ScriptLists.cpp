@@ -4,6 +4,7 @@
 #include "session/Paths.h"
 #include "text/CodePage.h"
 #include "text/IniFile.h"
+#include "text/FileWrite.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -53,14 +54,10 @@ QString ListPath(const QString& folder, const QString& name)
 void SaveList(const QString& path, const QStringList& files)
 {
     // Written whole or not at all: a failed write keeps the old list.
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        throw DbError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, f.errorString()));
     QByteArray bytes;
     for (const QString& file : files)
         bytes += CodePage::toCp1251(file) + "\r\n";
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        throw DbError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, f.errorString()));
+    SaveWholeFile(path, bytes);
 }
 
 QStringList LoadList(const QString& path)

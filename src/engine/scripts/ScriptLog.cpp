@@ -4,6 +4,7 @@
 #include "session/ConnectionSetup.h"
 #include "session/SessionState.h"
 #include "text/CodePage.h"
+#include "text/FileWrite.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,15 +16,14 @@ void AppendTextToFile(const QString& fileName, const QString& text, bool addLine
     if (!QFileInfo::exists(fileName))
         throw DbError(QStringLiteral("File not found: %1").arg(fileName));
     QFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         throw DbError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
     QByteArray bytes = CodePage::toCp1251(text);
     if (addLineEnd)
         bytes += "\r\n";
-    if (!bytes.isEmpty() && f.write(bytes) != bytes.size())
-        throw DbError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, f.errorString()));
-    if (!f.flush())
-        throw DbError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, f.errorString()));
+    QString reason;
+    if (!WriteAll(f, bytes, &reason))
+        throw DbError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason));
 }
 
 void AppendFileToFile(const QString& target, const QString& source)

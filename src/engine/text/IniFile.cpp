@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "CodePage.h"
+#include "FileWrite.h"
 #include "db/DbError.h"
 
 #include <QFile>
@@ -88,15 +89,7 @@ QString IniFile::text() const
     return out;
 }
 
-void IniFile::save(const QString& fileName) const
-{
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        throw DbError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, f.errorString()));
-    f.write(CodePage::encodeFileText(text()));
-    if (!f.commit())
-        throw DbError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, f.errorString()));
-}
+void IniFile::save(const QString& fileName) const { SaveWholeFile(fileName, CodePage::encodeFileText(text())); }
 
 void IniFile::clear()
 {

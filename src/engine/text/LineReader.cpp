@@ -1,6 +1,7 @@
 #include "LineReader.h"
 
 #include "CodePage.h"
+#include "FileWrite.h"
 
 #include <QDir>
 #include <QTemporaryFile>
@@ -74,9 +75,10 @@ bool LineReader::detectAndRewind(QIODevice& source, bool copyToSpool)
                 bom = startsWithBom(chunk);
                 first = false;
             }
-            if (copyToSpool && spool_->write(chunk) != chunk.size()) {
+            QString reason;
+            if (copyToSpool && !WriteAll(*spool_, chunk, &reason)) {
                 error_ = QStringLiteral("Cannot read file \"%1\": its temporary copy cannot be written. %2")
-                             .arg(displayName_, spool_->errorString());
+                             .arg(displayName_, reason);
                 return false;
             }
             if (!detect)
