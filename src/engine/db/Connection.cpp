@@ -319,6 +319,12 @@ void Connection::runOne(const QString& statement, QSqlQuery* keep, const QVarian
 {
     if (runsTransactionControl(statement))
         return;
+    if (!keep) {
+        if (PGconn* conn = pgHandle()) {
+            runOnPostgres(conn, statement, binds);
+            return;
+        }
+    }
     beginBeforeWrite(statement);
     beforeStatement();
     if (!keep && binds.isEmpty()) {
@@ -395,6 +401,34 @@ void Connection::beginWrite()
     requireConnected();
     beginBeforeWrite(QStringLiteral("INSERT"));
     noteChange();
+}
+
+// A statement whose result nobody reads goes to PostgreSQL through libpq,
+// with its savepoint and the savepoint's release in one pipeline: one
+// round trip instead of three. A failure rolls the savepoint back, so the
+// work before it stays pending.
+void Connection::runOnPostgres(pg_conn* conn, const QString& statement, const QVariantList& binds)
+{
+    QByteArray before;
+    if (savepointOpen_) {
+        before = "RELEASE SAVEPOINT " + kSavepoint.toLatin1();
+        savepointOpen_ = false;
+    }
+    try {
+        if (inTransaction_) {
+            Pg::runGuarded(conn, before, kSavepoint.toLatin1(), statement.toUtf8(), binds);
+        } else {
+            Pg::Result r = Pg::execParams(conn, statement.toUtf8(), binds);
+            if (!Pg::succeeded(r.get()))
+                throw Pg::failure(conn, r.get());
+        }
+    } catch (const DbError&) {
+        emit statementRun(statement, false);
+        throw;
+    }
+    emit statementRun(statement, true);
+    if (!isReadOnlyText(statement))
+        changed_ = true;
 }
 
 // A statement whose result nobody reads goes to SQLite directly: a script of

@@ -119,6 +119,7 @@ private:
     void releaseSavepoint();
     DbError failure(const QSqlError& error);
     void runOnSqlite(sqlite3* handle, const QString& statement);
+    void runOnPostgres(pg_conn* conn, const QString& statement, const QVariantList& binds);
 
     QString databaseName_;
     QString aliasName_;

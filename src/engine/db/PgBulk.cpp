@@ -179,7 +179,7 @@ int BulkAppend::insertRun(const QList<QVariantList>& rows, int from, int to, QSt
                 throw e;
             }
             failedAt = from + k - 1;
-            *error = errorText(conn_, r);
+            *error = primaryText(conn_, r);
         }
         PQclear(r);
         while (PGresult* rest = PQgetResult(conn_))

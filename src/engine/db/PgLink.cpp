@@ -22,6 +22,9 @@ enum : Oid {
 };
 
 // Rows fetched from a cursor at a time: few round trips, little memory.
+// The first chunk is small: a window shows its first rows at once, and a
+// caller that reads one value does not make the server produce thousands.
+constexpr int kFirstChunkRows = 64;
 constexpr int kChunkRows = 2048;
 
 int digits(const char* s, int count)
@@ -112,17 +115,24 @@ void ResultDeleter::operator()(PGresult* r) const { PQclear(r); }
 
 QString errorText(PGconn* conn, const PGresult* result)
 {
+    // The server's whole report, as Qt's driver gives it: the message and
+    // the lines that point into the statement.
     QString t;
     if (result)
-        t = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
-    if (t.isEmpty() && result)
         t = QString::fromUtf8(PQresultErrorMessage(result));
-    if (t.isEmpty() && conn)
+    if (t.trimmed().isEmpty() && conn)
         t = QString::fromUtf8(PQerrorMessage(conn));
     t = t.trimmed();
     if (t.isEmpty())
         t = QStringLiteral("Unknown database error.");
     return t;
+}
+
+QString primaryText(PGconn* conn, const PGresult* result)
+{
+    const QString t = result ? QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)).trimmed()
+                             : QString();
+    return t.isEmpty() ? errorText(conn, result) : t;
 }
 
 DbError failure(PGconn* conn, const PGresult* result)
@@ -322,28 +332,70 @@ int nextCursorNumber()
 
 }
 
-Result guarded(PGconn* conn, const QByteArray& sql, const QVariantList& binds)
+Result runGuarded(PGconn* conn, const QByteArray& before, const QByteArray& savepoint, const QByteArray& sql,
+                  const QVariantList& binds)
 {
-    Result r;
-    if (binds.isEmpty()) {
-        r = exec(conn, "SAVEPOINT " + kGuard + ";\n" + sql + "\n;RELEASE SAVEPOINT " + kGuard);
-    } else {
-        r = exec(conn, "SAVEPOINT " + kGuard);
-        if (succeeded(r.get())) {
-            r = execParams(conn, sql, binds);
-            if (succeeded(r.get())) {
-                Result released = exec(conn, "RELEASE SAVEPOINT " + kGuard);
-                if (!succeeded(released.get()))
-                    r = std::move(released);
-            }
-        }
+    // One pipeline, one round trip: each command its own message, so a
+    // statement the server cannot even parse leaves the savepoint made.
+    const QByteArray make = "SAVEPOINT " + savepoint;
+    const QByteArray release = "RELEASE SAVEPOINT " + savepoint;
+    auto sendPlain = [conn](const QByteArray& text) {
+        return PQsendQueryParams(conn, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    };
+    bool sent = PQenterPipelineMode(conn) == 1;
+    const int commands = (before.isEmpty() ? 0 : 1) + 3;
+    if (sent && !before.isEmpty())
+        sent = sendPlain(before);
+    sent = sent && sendPlain(make);
+    if (sent) {
+        const Params p(binds);
+        sent = PQsendQueryParams(conn, sql.constData(), p.count(), nullptr, p.values(), p.lengths(), p.formats(), 0) == 1;
     }
-    if (!succeeded(r.get())) {
-        const DbError e = failure(conn, r.get());
-        exec(conn, "ROLLBACK TO SAVEPOINT " + kGuard + ";RELEASE SAVEPOINT " + kGuard);
+    sent = sent && sendPlain(release) && PQpipelineSync(conn) == 1;
+    if (!sent) {
+        const DbError e = failure(conn, nullptr);
+        PQexitPipelineMode(conn);
         throw e;
     }
-    return r;
+    // Each command's result and its end mark, then the sync. The
+    // statement's own result is kept (the rows of a SELECT).
+    Result kept, failed;
+    for (int k = 0; k < commands; ++k) {
+        PGresult* r = PQgetResult(conn);
+        if (!r) {
+            if (PQstatus(conn) != CONNECTION_OK)
+                break;
+            continue;
+        }
+        const ExecStatusType st = PQresultStatus(r);
+        if ((st == PGRES_FATAL_ERROR || st == PGRES_BAD_RESPONSE) && !failed)
+            failed.reset(r);
+        else if (k == commands - 2)
+            kept.reset(r);
+        else
+            PQclear(r);
+        while (PGresult* rest = PQgetResult(conn))
+            PQclear(rest);
+    }
+    while (PGresult* r = PQgetResult(conn)) {
+        const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (sync)
+            break;
+    }
+    PQexitPipelineMode(conn);
+    if (failed || PQstatus(conn) != CONNECTION_OK) {
+        const DbError e = failure(conn, failed.get());
+        if (PQstatus(conn) == CONNECTION_OK)
+            exec(conn, "ROLLBACK TO SAVEPOINT " + savepoint + ";" + release);
+        throw e;
+    }
+    return kept;
+}
+
+Result guarded(PGconn* conn, const QByteArray& sql, const QVariantList& binds)
+{
+    return runGuarded(conn, {}, kGuard, sql, binds);
 }
 
 ChunkCursor::ChunkCursor(PGconn* conn, const QString& select, const QVariantList& binds)
@@ -370,7 +422,8 @@ void ChunkCursor::fetch()
 {
     // The release of the savepoint is the last result; the rows are the one before.
     Result r;
-    const QByteArray sql = "SAVEPOINT " + kGuard + ";FETCH " + QByteArray::number(kChunkRows) + " FROM " + name_
+    const int want = chunk_ ? kChunkRows : kFirstChunkRows;
+    const QByteArray sql = "SAVEPOINT " + kGuard + ";FETCH " + QByteArray::number(want) + " FROM " + name_
         + ";RELEASE SAVEPOINT " + kGuard;
     if (!PQsendQuery(conn_, sql.constData()))
         throw failure(conn_, nullptr);
@@ -395,7 +448,7 @@ void ChunkCursor::fetch()
     chunk_ = std::move(rows);
     rows_ = PQntuples(chunk_.get());
     row_ = -1;
-    last_ = rows_ < kChunkRows;
+    last_ = rows_ < want;
 }
 
 bool ChunkCursor::next()

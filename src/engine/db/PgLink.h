@@ -27,6 +27,9 @@ using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
 // The server's message of a failed result (or of the connection).
 QString errorText(PGconn* conn, const PGresult* result);
+// Only the message itself, without the lines that name the row's values:
+// rows refused for the same reason read alike.
+QString primaryText(PGconn* conn, const PGresult* result);
 // The failure to raise for it: a connection that can run nothing more, a
 // lock waited for in vain, or a statement the server refused.
 DbError failure(PGconn* conn, const PGresult* result);
@@ -65,6 +68,10 @@ bool succeeded(const PGresult* result);
 // so the transaction stays usable, and the server's message is raised as
 // DbError.
 Result guarded(PGconn* conn, const QByteArray& sql, const QVariantList& binds = {});
+// The same under the named savepoint, with `before` (a statement, or
+// nothing) sent ahead of it in the same round trip.
+Result runGuarded(PGconn* conn, const QByteArray& before, const QByteArray& savepoint, const QByteArray& sql,
+                  const QVariantList& binds);
 
 // Rows of a SELECT read in chunks from a server-side cursor declared in the
 // open transaction: other statements may run on the connection between two

@@ -1,0 +1,227 @@
+// PostgreSQL spoken through libpq directly: statements guarded by a
+// savepoint in one message, results read in chunks from a cursor, bulk
+// appends in COPY batches narrowed down to the refused rows.
+#include "ScriptedPrompter.h"
+#include "TestEnv.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "db/Query.h"
+#include "db/RowCursor.h"
+#include "import/TableAppender.h"
+#include "session/SessionState.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QtTest>
+#include <memory>
+
+#define CONNECT_OR_SKIP()                                                            \
+    db = env->connectAlias("postgres", "PG");                                        \
+    if (!db) {                                                                       \
+        if (!qEnvironmentVariableIsEmpty("QUARLO_REQUIRE_PG"))                       \
+            QFAIL("QUARLO_REQUIRE_PG is set but no PostgreSQL test server is named"); \
+        QSKIP("no PostgreSQL test server (QUARLO_TEST_PG)");                         \
+    }                                                                                \
+    db->execute("DROP TABLE IF EXISTS pgd_t");                                       \
+    db->execute("COMMIT WORK")
+
+namespace {
+QList<QVariantList> rowsOf(Connection& c, const QString& sql)
+{
+    QList<QVariantList> out;
+    auto cursor = c.openCursor(sql);
+    const int n = cursor->record().count();
+    while (cursor->next()) {
+        QVariantList row;
+        for (int i = 0; i < n; ++i)
+            row << cursor->value(i);
+        out << row;
+    }
+    return out;
+}
+}
+
+class TestPgDirect : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    ScriptedPrompter prompter;
+    std::unique_ptr<Connection> db;
+
+private slots:
+    void initTestCase() { InstallPrompter(&prompter); }
+    void init() { env = std::make_unique<TestEnv>(); }
+    void cleanup()
+    {
+        db.reset();
+        env.reset();
+    }
+
+    // A refused statement undoes only itself: the work before and after it
+    // stays pending and is committed; so with bound values, and with a
+    // statement that ends in a comment.
+    void failingStatementKeepsThePendingWork()
+    {
+        CONNECT_OR_SKIP();
+        db->execute("CREATE TABLE pgd_t (id INTEGER PRIMARY KEY, name VARCHAR(10))");
+        db->execute("INSERT INTO pgd_t VALUES (1, 'a') -- the first");
+        QVERIFY_THROWS_EXCEPTION(DbError, db->execute("INSERT INTO pgd_t VALUES (1, 'again')"));
+        // A text the server cannot even parse.
+        QVERIFY_THROWS_EXCEPTION(DbError, db->execute("SET @x = 1"));
+        db->execute("INSERT INTO pgd_t VALUES (2, 'b')");
+        Query q;
+        q.setConnection(db.get());
+        q.setSql("INSERT INTO pgd_t VALUES (?, ?)");
+        q.setParam(0, 2);
+        q.setParam(1, "dup");
+        QVERIFY_THROWS_EXCEPTION(DbError, q.execSQL());
+        q.setParam(0, 3);
+        q.setParam(1, "Пловдив");
+        q.execSQL();
+        QVERIFY(db->hasPendingChanges());
+        db->execute("COMMIT WORK");
+        QCOMPARE(rowsOf(*db, "SELECT id, name FROM pgd_t ORDER BY id"),
+                 (QList<QVariantList>{{1, "a"}, {2, "b"}, {3, "Пловдив"}}));
+        // The failure's message is the server's.
+        try {
+            db->execute("INSERT INTO pgd_t VALUES (1, 'again')");
+            QFAIL("no failure");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().contains("duplicate key"), qPrintable(e.message()));
+            QCOMPARE(e.kind(), DbError::Statement);
+        }
+    }
+
+    // Values read through the direct path are what the server holds: exact
+    // decimals as their digits, dates, times and timestamps as written,
+    // NULLs, Cyrillic, bytes and the special reals.
+    void readValuesEqualWhatTheServerHolds()
+    {
+        CONNECT_OR_SKIP();
+        db->execute("CREATE TABLE pgd_t (id INTEGER, amount NUMERIC(30,10), born DATE, stamp TIMESTAMP, "
+                    "fine TIMESTAMP, at TIME, name VARCHAR(20), note TEXT, data BYTEA, ok BOOLEAN, "
+                    "ratio DOUBLE PRECISION, big BIGINT)");
+        db->execute("INSERT INTO pgd_t VALUES (1, 12345678901234567890.1234567890, '2024-02-29', "
+                    "'2024-03-31 23:59:58.5', '2024-03-31 23:59:58.123456', '07:08:09', 'Пловдив', "
+                    "E'ред 1\\nред 2', '\\x00ff10', true, 'NaN', 9223372036854775807)");
+        db->execute("INSERT INTO pgd_t VALUES (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
+        db->execute("INSERT INTO pgd_t VALUES (3, -0.0000000001, '0099-01-01', '1999-12-31 00:00:00', NULL, "
+                    "'00:00:00', '', '', '', false, -1.5e300, -9223372036854775808)");
+        const QList<QVariantList> rows = rowsOf(*db, "SELECT * FROM pgd_t ORDER BY id");
+        QCOMPARE(rows.size(), 3);
+        const QVariantList& r1 = rows.at(0);
+        QCOMPARE(r1.at(1), QVariant("12345678901234567890.1234567890"));
+        QCOMPARE(r1.at(2), QVariant(QDate(2024, 2, 29)));
+        QCOMPARE(r1.at(3), QVariant(QDateTime(QDate(2024, 3, 31), QTime(23, 59, 58, 500))));
+        // Finer than Qt's milliseconds: the server's text, not a rounded time.
+        QCOMPARE(r1.at(4), QVariant("2024-03-31 23:59:58.123456"));
+        QCOMPARE(r1.at(5), QVariant(QTime(7, 8, 9)));
+        QCOMPARE(r1.at(6), QVariant("Пловдив"));
+        QCOMPARE(r1.at(7), QVariant("ред 1\nред 2"));
+        QCOMPARE(r1.at(8), QVariant(QByteArray::fromHex("00ff10")));
+        QCOMPARE(r1.at(9), QVariant(true));
+        QVERIFY(std::isnan(r1.at(10).toDouble()));
+        QCOMPARE(r1.at(11), QVariant(qlonglong(9223372036854775807LL)));
+        for (int c = 1; c < 12; ++c)
+            QVERIFY2(rows.at(1).at(c).isNull(), qPrintable(QString("column %1").arg(c)));
+        const QVariantList& r3 = rows.at(2);
+        QCOMPARE(r3.at(1), QVariant("-0.0000000001"));
+        QCOMPARE(r3.at(2), QVariant(QDate(99, 1, 1)));
+        QCOMPARE(r3.at(3), QVariant(QDateTime(QDate(1999, 12, 31), QTime(0, 0))));
+        QCOMPARE(r3.at(5), QVariant(QTime(0, 0)));
+        QCOMPARE(r3.at(6), QVariant(""));
+        QVERIFY(!r3.at(6).isNull());
+        QCOMPARE(r3.at(8), QVariant(QByteArray()));
+        QVERIFY(!r3.at(8).isNull());
+        QCOMPARE(r3.at(9), QVariant(false));
+        QCOMPARE(r3.at(10).toDouble(), -1.5e300);
+        QCOMPARE(r3.at(11), QVariant(qlonglong(-9223372036854775807LL - 1)));
+    }
+
+    // A cursor read in chunks survives statements run between two chunks;
+    // one that a commit ended says so instead of ending its rows early.
+    void chunkedReadsAndTheirEnd()
+    {
+        CONNECT_OR_SKIP();
+        db->execute("CREATE TABLE pgd_t (id INTEGER)");
+        db->execute("INSERT INTO pgd_t SELECT i FROM generate_series(1, 10000) i");
+        auto cursor = db->openCursor("SELECT id FROM pgd_t ORDER BY id");
+        qlonglong sum = 0;
+        int n = 0;
+        while (cursor->next()) {
+            sum += cursor->value(0).toLongLong();
+            if (++n % 1000 == 0)
+                db->execute(QString("INSERT INTO pgd_t VALUES (-%1)").arg(n));
+        }
+        QCOMPARE(n, 10000);
+        QCOMPARE(sum, 50005000LL);
+        cursor.reset();
+
+        cursor = db->openCursor("SELECT id FROM pgd_t");
+        QVERIFY(cursor->next());
+        db->execute("COMMIT WORK");
+        QVERIFY_THROWS_EXCEPTION(DbError, [&] {
+            while (cursor->next()) {
+            }
+        }());
+        cursor.reset();
+        // The transaction is usable afterwards.
+        QCOMPARE(rowsOf(*db, "SELECT COUNT(*) FROM pgd_t"), (QList<QVariantList>{{10010}}));
+    }
+
+    void bulkAppendReportsExactlyTheRefusedRows_data()
+    {
+        QTest::addColumn<QList<int>>("bad");
+        QTest::addColumn<int>("stopAt"); // -1: go on after every refused row
+        QTest::newRow("first row") << QList<int>{0} << -1;
+        QTest::newRow("one in the middle") << QList<int>{5000} << -1;
+        QTest::newRow("last of a batch and first of the next") << QList<int>{4095, 4096} << -1;
+        QTest::newRow("three in one batch, the last row") << QList<int>{10, 11, 3000, 9999} << -1;
+        QTest::newRow("stop at the second") << QList<int>{100, 6000, 7000} << 6000;
+    }
+    // Rows go in batches; a refused row is found, handed over with its
+    // values and the server's message, and every other row is written.
+    void bulkAppendReportsExactlyTheRefusedRows()
+    {
+        QFETCH(QList<int>, bad);
+        QFETCH(int, stopAt);
+        CONNECT_OR_SKIP();
+        db->execute("CREATE TABLE pgd_t (id INTEGER, n INTEGER CHECK (n >= 0), note TEXT)");
+        db->execute("COMMIT WORK");
+        TableAppender appender(*db, "pgd_t");
+        appender.setAssigned({0, 1, 2});
+        QList<int> refused;
+        QStringList errors;
+        appender.setFailureHandler([&](const QVariantList& values, const Row&, const QString& error) {
+            refused << values.at(0).toInt();
+            errors << error;
+            return values.at(0).toInt() != stopAt;
+        });
+        const int rows = 10000;
+        for (int i = 0; i < rows; ++i) {
+            const QString note = i % 7 == 0 ? QString("tab\there, line\nbreak, back\\slash, 'q'") : QString("ред %1").arg(i);
+            if (!appender.append({i, bad.contains(i) ? -1 : i, note}))
+                break;
+        }
+        appender.finish();
+        const QList<int> expected = stopAt < 0 ? bad : bad.mid(0, bad.indexOf(stopAt) + 1);
+        QCOMPARE(refused, expected);
+        for (const QString& e : errors)
+            QVERIFY2(e.contains("pgd_t_n_check"), qPrintable(e));
+        const qlonglong last = stopAt < 0 ? rows - 1 : stopAt - 1;
+        QList<QVariantList> written = rowsOf(*db, "SELECT COUNT(*), SUM(id), MAX(id) FROM pgd_t");
+        qlonglong sum = last * (last + 1) / 2;
+        for (int b : expected)
+            if (b <= last)
+                sum -= b;
+        QCOMPARE(written.at(0).at(0).toLongLong(), last + 1 - qlonglong(expected.size() - (stopAt < 0 ? 0 : 1)));
+        QCOMPARE(written.at(0).at(1).toLongLong(), sum);
+        QCOMPARE(appender.appended(), written.at(0).at(0).toLongLong());
+        QCOMPARE(rowsOf(*db, "SELECT note FROM pgd_t WHERE id = 7"),
+                 (QList<QVariantList>{{"tab\there, line\nbreak, back\\slash, 'q'"}}));
+        QVERIFY(db->hasPendingChanges());
+        db->execute("COMMIT WORK");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPgDirect)
+#include "tst_pgdirect.moc"
