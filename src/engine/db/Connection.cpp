@@ -428,7 +428,7 @@ void Connection::runOnPostgres(pg_conn* conn, const QString& statement, const QV
     }
     emit statementRun(statement, true);
     if (!isReadOnlyText(statement))
-        changed_ = true;
+        noteChange();
 }
 
 // A statement whose result nobody reads goes to SQLite directly: a script of
