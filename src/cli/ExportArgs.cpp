@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "db/Query.h"
+#include "table/GridDisplay.h"
 
 namespace ExportArgs {
 
@@ -41,6 +42,10 @@ std::unique_ptr<Query> openRows(Connection& connection, const CommandArgs& args)
         rows->setSql(args.option(QStringLiteral("--query")));
     }
     rows->open();
+    // The fields as the table and query windows show them at their default
+    // column widths: the same display formats and widths, so the command
+    // line writes the bytes the window's export writes.
+    GridDisplay::ApplyDefaults(*rows);
     return rows;
 }
 
