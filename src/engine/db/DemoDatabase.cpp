@@ -296,9 +296,17 @@ bool CreateDemoDatabase(const QString& fileName)
         ok = db.open();
         if (ok) {
             QSqlQuery q(db);
-            ok = q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && db.transaction();
-            ok = ok && fill(db);
-            ok = ok ? db.commit() : (db.rollback(), false);
+            ok = q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            // The pragma answers with a row; a statement still open would
+            // keep the commit from ending the transaction.
+            q.finish();
+            ok = ok && db.transaction() && fill(db);
+            if (ok && !db.commit()) {
+                qWarning("The sample database could not be made: %s", qPrintable(db.lastError().text()));
+                ok = false;
+            }
+            if (!ok)
+                db.rollback();
         }
         db.close();
     }
