@@ -78,6 +78,8 @@ const char* const latinTrades[] = {"Commerce", "Trade", "Logistics", "Foods", "T
 const char* const latinForms[] = {"Ltd", "SRL", "GmbH", "SA", "Co", "AG"};
 const char* const latinCities[] = {"Bucuresti", "Cluj-Napoca", "Timisoara", "Constanta", "Thessaloniki",
                                    "Skopje", "Nis", "Edirne", "Brasov", "Iasi", "Kavala", "Ohrid"};
+const char* const latinPhones[] = {"+40 21", "+40 264", "+40 256", "+40 241", "+30 231", "+389 2",
+                                   "+381 18", "+90 284", "+40 268", "+40 232", "+30 251", "+389 46"};
 const char* const latinCountries[] = {"Romania", "Romania", "Romania", "Romania", "Greece", "North Macedonia",
                                       "Serbia", "Turkey", "Romania", "Romania", "Greece", "North Macedonia"};
 
@@ -134,12 +136,12 @@ QString bgCompany(Picker& p)
                                          QString::fromUtf8(p.of(bgForms)));
 }
 
-// A number in the form a telephone number has; the 555 exchange is one
-// no subscriber gets.
-QString phone(Picker& p, bool bulgarian)
+// A number in the form a telephone number of the place has; the 555
+// exchange is one no subscriber gets.
+QString phone(Picker& p, const char* prefix)
 {
     const QString digits = QStringLiteral("%1").arg(p.below(10000), 4, 10, QLatin1Char('0'));
-    return bulgarian ? QStringLiteral("+359 2 555 %1").arg(digits) : QStringLiteral("+40 21 555 %1").arg(digits);
+    return QStringLiteral("%1 555 %2").arg(QString::fromLatin1(prefix), digits);
 }
 
 QString money(int cents)
@@ -181,6 +183,7 @@ bool fill(QSqlDatabase& db)
         QString company = bulgarian ? bgCompany(p) : latinCompany(p);
         company = company.left(40);
         QVariant city, country;
+        const char* prefix = "+359 2";
         if (bulgarian) {
             city = QString::fromUtf8(p.of(bgCities));
             country = QStringLiteral("България");
@@ -188,12 +191,13 @@ bool fill(QSqlDatabase& db)
             const int at = p.below(int(std::size(latinCities)));
             city = QString::fromUtf8(latinCities[at]);
             country = QString::fromUtf8(latinCountries[at]);
+            prefix = latinPhones[at];
         }
         if (i % 37 == 5)
             city = QVariant();
         if (i % 41 == 7)
             country = QVariant();
-        const QVariant tel = i % 23 == 3 ? QVariant() : QVariant(phone(p, bulgarian));
+        const QVariant tel = i % 23 == 3 ? QVariant() : QVariant(phone(p, prefix));
         const QVariant limit = i % 9 == 4 ? QVariant() : QVariant(money((1 + p.below(300)) * 5000 + p.below(2) * 50));
         const QVariant since =
             i % 29 == 11 ? QVariant() : QVariant(QDate(2015, 1, 1).addDays(p.below(2900)).toString(Qt::ISODate));
@@ -276,7 +280,7 @@ bool fill(QSqlDatabase& db)
         "INSERT INTO LogFile (Id, UserN, Tip, LogText, Stamp) VALUES (2, NULL, NULL, NULL, NULL)",
         "INSERT INTO ImportData (Col1, Col2, Col3, Session, Imported) VALUES ('1001', 'Price list', '12.50', 1, "
         "'2024-12-30 09:15:00')",
-        "INSERT INTO ImportData (Col1, Session, Imported) VALUES ('1002', 1, NULL)",
+        "INSERT INTO ImportData (Col2, Session, Imported) VALUES ('Price list', 1, NULL)",
     };
     for (const char* s : smallTables)
         if (!run(q, QString::fromUtf8(s)))
