@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 
