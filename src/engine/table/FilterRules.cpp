@@ -28,12 +28,19 @@ QString FilterTerm(const Field& field, const QString& quotedName, const QVariant
     case QMetaType::QDate:
         text = value.toDate().toString(Qt::ISODate);
         break;
-    case QMetaType::QTime:
-        text = value.toTime().toString(QStringLiteral("hh:mm:ss"));
+    // The fraction of a second is part of the value: a condition without
+    // it would hide the very row it was taken from.
+    case QMetaType::QTime: {
+        const QTime t = value.toTime();
+        text = t.toString(t.msec() ? QStringLiteral("hh:mm:ss.zzz") : QStringLiteral("hh:mm:ss"));
         break;
-    case QMetaType::QDateTime:
-        text = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        text = dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")
+                                            : QStringLiteral("yyyy-MM-dd hh:mm:ss"));
         break;
+    }
     default:
         text = field.render(value);
         break;
