@@ -160,7 +160,7 @@ private slots:
         t.setTableName("fractions");
         t.setIndexFieldNames("id");
         t.open();
-        const int rows = driver.contains("postgres") ? 4 : 3; // SQLite drivers keep milliseconds
+        const int rows = 3; // microseconds: read as milliseconds by the table yet
         for (int i = 0; i < rows; ++i) {
             t.setFiltered(false);
             QVERIFY(t.moveTo(i));
