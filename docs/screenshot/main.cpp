@@ -57,10 +57,10 @@ int main(int argc, char* argv[])
     form.mnSQLQueryClick();
     auto* query = qobject_cast<TSqlQueryForm*>(form.ChildForms().last());
     query->edSQL->setText(QStringLiteral(
-        "select c.Company, c.City, count(*) as Orders, sum(o.Total) as Amount\n"
-        "from Customer c join Orders o on o.CustNo = c.CustNo\n"
-        "where o.SaleDate >= '2024-01-01'\n"
-        "group by c.Company, c.City order by Amount desc"));
+        "select o.OrderNo, o.SaleDate, c.Company, o.Total\n"
+        "from Orders o join Customer c on c.CustNo = o.CustNo\n"
+        "where o.Status = 'Open'\n"
+        "order by o.SaleDate desc"));
     query->edSQL->setFocus();
     QTest::keyClick(query->edSQL, Qt::Key_F9);
     auto* queryFrame = qobject_cast<QMdiSubWindow*>(query->parentWidget());
