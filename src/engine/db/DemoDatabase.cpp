@@ -280,7 +280,7 @@ bool fill(QSqlDatabase& db)
         "INSERT INTO LogFile (Id, UserN, Tip, LogText, Stamp) VALUES (2, NULL, NULL, NULL, NULL)",
         "INSERT INTO ImportData (Col1, Col2, Col3, Session, Imported) VALUES ('1001', 'Price list', '12.50', 1, "
         "'2024-12-30 09:15:00')",
-        "INSERT INTO ImportData (Col3, Session, Imported) VALUES ('7.00', 1, NULL)",
+        "INSERT INTO ImportData (Col4, Session, Imported) VALUES ('7.00', 1, NULL)",
     };
     for (const char* s : smallTables)
         if (!run(q, QString::fromUtf8(s)))
