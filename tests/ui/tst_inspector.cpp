@@ -215,8 +215,8 @@ private slots:
         QTest::newRow("rectangle") << "geometry" << "5, 6, 70, 20" << "5,6,70,20";
         QTest::newRow("size") << "minimumSize" << "30,10" << "30,10";
         QTest::newRow("whole number") << "maximumWidth" << "400" << "400";
-        QTest::newRow("enumeration by name") << "focusPolicy" << "NoFocus" << "NoFocus";
-        QTest::newRow("set by names") << "alignment" << "AlignRight|AlignVCenter" << "AlignRight|AlignVCenter";
+        QTest::newRow("enumeration by name") << "focusPolicy" << "TabFocus" << "TabFocus";
+        QTest::newRow("set by names") << "alignment" << "AlignRight|AlignVCenter" << "AlignTrailing|AlignVCenter";
         QTest::newRow("text with separators") << "toolTip" << "a=b, \"c\"; d" << "a=b, \"c\"; d";
         QTest::newRow("colour as Windows number") << "Font.Color" << "16711680" << "16711680";
         QTest::newRow("colour as #rrggbb") << "Color" << "#00ff00" << "65280";
