@@ -68,6 +68,9 @@ std::unique_ptr<Query> openRows(Connection& connection, const CommandArgs& args)
     } else {
         rows->setSql(args.option(QStringLiteral("--query")));
     }
+    // Nothing else runs on the connection while a command exports: a
+    // PostgreSQL cursor may ask for its next chunk ahead.
+    connection.setReadAhead(true);
     rows->open();
     return rows;
 }
