@@ -14,6 +14,7 @@ class QToolBar;
 class QToolButton;
 class TMainStatusBar;
 class TSelectDbForm;
+class TTableMoveForm;
 
 // The main window: a multiple-document frame that owns the connection every
 // child window uses, the main menu and the toolbar. Menu items either open
@@ -56,6 +57,8 @@ public:
     QWidget* SendCommand(int code);
     // Puts a window among the child windows and shows it.
     QMdiSubWindow* AddChild(QWidget* form);
+    // Opens the Import Data window, or brings the open one forward.
+    TTableMoveForm* ShowImportForm();
     // The open child windows, in creation order.
     QList<QWidget*> ChildForms() const;
 
