@@ -72,7 +72,7 @@ int runExportText(CliContext& context, const CommandArgs& args)
 
     State().ExportTxtOpts = options;
     QString message;
-    ExportText(ExportSource(*rows), notes, message, context.absolutePath(args.option(QStringLiteral("--out"))),
+    ExportText(ExportSource(*rows), notes, message, ExportArgs::outputPath(context, args.option(QStringLiteral("--out"))),
                title);
     // A failure has been shown as a box already.
     return message.isEmpty() ? 0 : 1;

@@ -2,6 +2,7 @@
 #include "Commands.h"
 #include "Console.h"
 #include "ExportArgs.h"
+#include "db/Connection.h"
 #include "scripts/ScriptRunner.h"
 
 namespace {
@@ -33,7 +34,10 @@ public:
 // Runs the files in order through the same runner as the windows; after a
 // failed file the question takes its default answer (go on) unless --ask.
 // "-" reads the script from standard input; --encoding overrides the
-// guess between UTF-8 and Windows-1251.
+// guess between UTF-8 and Windows-1251. --bail stops the run at the first
+// failing statement; --single-transaction keeps nothing of a run in which
+// any statement failed (without it, what succeeded is committed, as F12
+// commits it in the windows).
 int runRunScript(CliContext& context, const CommandArgs& args)
 {
     ScriptRunOptions options;
@@ -49,9 +53,17 @@ int runRunScript(CliContext& context, const CommandArgs& args)
         const QString file = args.value(i);
         files << (file == LineReader::StandardInput ? file : context.absolutePath(file));
     }
-    context.connect(args.value(0));
+    options.bail = args.flag(QStringLiteral("--bail"));
+    const bool single = args.flag(QStringLiteral("--single-transaction"));
+    Connection& connection = context.connect(args.value(0));
     ConsoleRunView view;
     const ScriptRunOutcome outcome =
         RunScriptFiles(files, QString::fromUtf8(kRunQuestionMainWindow), view, options);
+    if (outcome.hadErrors && single) {
+        // Nothing of the run is kept; the end of the job then has nothing
+        // left to commit.
+        connection.rollback();
+        Console::errLine(QStringLiteral("quarlo-cli: a statement failed: everything the run did was rolled back"));
+    }
     return outcome.hadErrors ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 #include "CliContext.h"
 #include "Commands.h"
 #include "Console.h"
+#include "ExportArgs.h"
 #include "session/ZelUtil.h"
 
 #include <QDate>
@@ -48,8 +49,11 @@ QString valueText(const QVariant& value)
 // or a statement without one. A failure has been shown as "SQL Exception".
 int runSql(CliContext& context, const CommandArgs& args)
 {
+    const QString statement = ExportArgs::statementArgument(args.value(1));
+    if (args.value(1) == QLatin1String("-") && statement.trimmed().isEmpty())
+        return ExportArgs::usageFailure(QStringLiteral("no statement on standard input"));
     context.connect(args.value(0));
-    const QVariant value = ExecuteForValue(args.value(1));
+    const QVariant value = ExecuteForValue(statement);
     if (value.typeId() == QMetaType::QByteArray) {
         Console::outBytes(value.toByteArray() + '\n');
         return 0;

@@ -6,18 +6,28 @@ const QList<CommandDef>& commandTable()
         {"aliases", {}, {}, {}, "alias names, one per line, sorted", runAliases},
         {"tables", {"ALIAS"}, {"--system"}, {}, "table names of the alias, one per line", runTables},
         {"sql", {"ALIAS", "STATEMENT"}, {}, {},
-         "execute-for-value: prints the value (NULL: an empty line)", runSql},
-        {"run-script", {"ALIAS", "FILE..."}, {}, {"--encoding cp1251|utf8"},
+         "execute-for-value: prints the value (NULL: an empty line); \"-\" reads the statement from "
+         "standard input",
+         runSql},
+        {"query", {"ALIAS", "[SQL]"}, {"--header", "--no-header"},
+         {"--format tsv|csv|json|table", "--out FILE", "--encoding utf8|cp1251", "--null TEXT"},
+         "runs one statement (\"-\" or none: from standard input) and prints its whole result set "
+         "(--out: to a file instead)",
+         runQuery},
+        {"run-script", {"ALIAS", "FILE..."}, {"--bail", "--single-transaction"}, {"--encoding cp1251|utf8"},
          "runs the script files in order (\"-\": standard input); exit 1 when any file failed", runRunScript},
         {"export-text", {"ALIAS"}, {"--no-header", "--no-names", "--fixed"},
          {"--table T", "--query SQL", "--out FILE", "--delimiter tab|none|C", "--cyrillic windows|dos|russian",
           "--quote Q", "--title T"},
-         "writes a table (--table) or a query's rows (--query) to a text file (--out); "
-         "an existing file is overwritten",
+         "writes a table (--table) or a query's rows (--query) to a text file (--out; \"-\": standard "
+         "output); an existing file is overwritten",
          runExportText},
-        {"export-sql", {"ALIAS"}, {}, {"--table T", "--query SQL", "--out FILE", "--into NAME"},
-         "writes a table (--table) or a query's rows (--query) as an INSERT script (--out); "
-         "an existing file is overwritten",
+        {"export-sql", {"ALIAS"}, {"--exact"},
+         {"--table T", "--query SQL", "--out FILE", "--into NAME", "--encoding utf8|cp1251",
+          "--to sqlite|postgresql|other"},
+         "writes a table (--table) or a query's rows (--query) as an INSERT script (--out; \"-\": standard "
+         "output); an existing file is overwritten. --exact: a lossless script for moving the rows to another "
+         "database",
          runExportSql},
         {"move", {"SRC_ALIAS:TABLE", "DEST_ALIAS:TABLE"}, {"--delete-first"}, {"--where COND", "--count N"},
          "moves the rows of a table into a table of the same or another alias (fields matched by name); "

@@ -11,6 +11,7 @@ const QList<CommandDef>& commandTable();
 int runAliases(CliContext& context, const CommandArgs& args);
 int runTables(CliContext& context, const CommandArgs& args);
 int runSql(CliContext& context, const CommandArgs& args);
+int runQuery(CliContext& context, const CommandArgs& args);
 int runRunScript(CliContext& context, const CommandArgs& args);
 int runExportText(CliContext& context, const CommandArgs& args);
 int runExportSql(CliContext& context, const CommandArgs& args);

@@ -1,5 +1,7 @@
 #include "Console.h"
 
+#include "text/CodePage.h"
+
 #include <QByteArray>
 #include <cstdio>
 #include <termios.h>
@@ -51,6 +53,20 @@ void outBytes(const QByteArray& bytes)
 void outLine(const QString& line) { write(stdout, line + QLatin1Char('\n')); }
 void err(const QString& text) { write(stderr, text); }
 void errLine(const QString& line) { write(stderr, line + QLatin1Char('\n')); }
+
+QString readAllInput()
+{
+    QByteArray bytes;
+    char chunk[65536];
+    for (;;) {
+        const size_t n = std::fread(chunk, 1, sizeof chunk, stdin);
+        if (n > 0)
+            bytes.append(chunk, qsizetype(n));
+        if (n < sizeof chunk)
+            break;
+    }
+    return CodePage::decodeFileText(bytes);
+}
 
 bool stdinIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 bool stderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }

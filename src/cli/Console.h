@@ -15,6 +15,10 @@ void err(const QString& text);
 void errLine(const QString& line);
 
 bool stdinIsTerminal();
+
+// The whole of standard input, as text: UTF-8, or Windows-1251 when the
+// bytes are no UTF-8 (the rule the system's files are read by).
+QString readAllInput();
 bool stderrIsTerminal();
 
 // Writes the prompt to standard error and reads one line from standard input

@@ -1,6 +1,8 @@
 #include "ExportArgs.h"
 
+#include "CliContext.h"
 #include "Console.h"
+#include "export/ExportFile.h"
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "db/Query.h"
@@ -22,6 +24,32 @@ QString problem(const CommandArgs& args)
     return {};
 }
 
+QString outputPath(const CliContext& context, const QString& out)
+{
+    return out == ExportFile::StandardOutput ? out : context.absolutePath(out);
+}
+
+bool encodingOf(const CommandArgs& args, bool& utf8)
+{
+    if (!args.options.contains(QStringLiteral("--encoding")))
+        return true;
+    const QString e = args.option(QStringLiteral("--encoding")).toLower();
+    if (e == QLatin1String("utf8") || e == QLatin1String("utf-8"))
+        utf8 = true;
+    else if (e == QLatin1String("cp1251"))
+        utf8 = false;
+    else
+        return false;
+    return true;
+}
+
+QString statementArgument(const QString& argument)
+{
+    if (argument == QLatin1String("-"))
+        return Console::readAllInput();
+    return argument;
+}
+
 int usageFailure(const QString& message)
 {
     Console::errLine(QStringLiteral("quarlo-cli: %1 (try --help)").arg(message));
@@ -40,6 +68,9 @@ std::unique_ptr<Query> openRows(Connection& connection, const CommandArgs& args)
     } else {
         rows->setSql(args.option(QStringLiteral("--query")));
     }
+    // Nothing else runs on the connection while a command exports: a
+    // PostgreSQL cursor may ask for its next chunk ahead.
+    connection.setReadAhead(true);
     rows->open();
     return rows;
 }

@@ -139,9 +139,20 @@ private slots:
 
     // A cursor read in chunks survives statements run between two chunks;
     // one that a commit ended says so instead of ending its rows early.
+    // Other statements (one refused among them) run between two chunks,
+    // with and without the next chunk asked for ahead; a commit ends the
+    // cursor and its reader sees a failure, not a short result.
+    void chunkedReadsAndTheirEnd_data()
+    {
+        QTest::addColumn<bool>("readAhead");
+        QTest::newRow("chunk by chunk") << false;
+        QTest::newRow("read ahead") << true;
+    }
     void chunkedReadsAndTheirEnd()
     {
+        QFETCH(bool, readAhead);
         CONNECT_OR_SKIP();
+        db->setReadAhead(readAhead);
         db->execute("CREATE TABLE pgd_t (id INTEGER)");
         db->execute("INSERT INTO pgd_t SELECT i FROM generate_series(1, 10000) i");
         auto cursor = db->openCursor("SELECT id FROM pgd_t ORDER BY id");
@@ -151,6 +162,8 @@ private slots:
             sum += cursor->value(0).toLongLong();
             if (++n % 1000 == 0)
                 db->execute(QString("INSERT INTO pgd_t VALUES (-%1)").arg(n));
+            if (n == 5000)
+                QVERIFY_THROWS_EXCEPTION(DbError, db->execute("SELECT 1/0"));
         }
         QCOMPARE(n, 10000);
         QCOMPARE(sum, 50005000LL);

@@ -14,6 +14,7 @@ struct CliResult {
     int exitCode = -1;
     QString out;
     QString err;
+    QByteArray outBytes; // standard output as it came
 };
 
 QString CliProgram();

@@ -236,6 +236,7 @@ void Connection::commit()
 void Connection::rollback()
 {
     requireConnected();
+    pgHandle();
     savepointOpen_ = false;
     if (inTransaction_ && !db_.rollback()) {
         const QString message = errorText(db_.lastError());
@@ -284,6 +285,7 @@ bool Connection::runsTransactionControl(const QString& statement)
 
 void Connection::releaseSavepoint()
 {
+    pgHandle();
     if (savepointOpen_) {
         savepointOpen_ = false;
         QSqlQuery(db_).exec(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
@@ -294,6 +296,7 @@ void Connection::beforeStatement()
 {
     if (!inTransaction_ || !dialect().statementSavepoints())
         return;
+    pgHandle();
     releaseSavepoint();
     QSqlQuery(db_).exec(QStringLiteral("SAVEPOINT ") + kSavepoint);
 }
@@ -387,6 +390,9 @@ pg_conn* Connection::pgHandle()
     if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
         return nullptr;
     PGconn* conn = *static_cast<PGconn* const*>(h.data());
+    // A read-ahead chunk on its way is taken in by its cursor first.
+    if (conn)
+        Pg::settle(conn);
     // A forward-only result of Qt's that is still being read holds the
     // connection; it ends here, as Qt's driver ends it before its own next
     // statement (its reader then sees the end of its rows).
@@ -508,7 +514,7 @@ std::unique_ptr<RowCursor> Connection::openCursor(const QString& sql, const QVar
         if (PGconn* conn = pgHandle()) {
             releaseSavepoint();
             try {
-                auto cursor = std::make_unique<Pg::ChunkCursor>(conn, last, binds);
+                auto cursor = std::make_unique<Pg::ChunkCursor>(conn, last, binds, readAhead_);
                 emit statementRun(last, true);
                 return cursor;
             } catch (const DbError&) {

@@ -71,6 +71,10 @@ public:
     // As openQuery, for reading the result forward only; on SQLite the rows
     // are read from the library directly.
     std::unique_ptr<RowCursor> openCursor(const QString& sql, const QVariantList& binds = {});
+    // A connection that serves one reader at a time (a command-line export)
+    // lets a PostgreSQL cursor ask for its next chunk while the caller works
+    // through the one in hand. Off by default: the windows interleave reads.
+    void setReadAhead(bool on) { readAhead_ = on; }
     // Runs a prepared write with its bound values; returns the rows affected.
     int executePrepared(QSqlQuery& query);
     QSqlQuery newQuery() const;
@@ -128,6 +132,7 @@ private:
     Isolation isolation_ = ReadCommitted;
     bool connected_ = false;
     bool inTransaction_ = false;
+    bool readAhead_ = false;
     bool changed_ = false;
     bool savepointOpen_ = false;
     AliasDef alias_;

@@ -107,6 +107,7 @@ bool BulkAppend::copy(const QList<QVariantList>& rows, int from, int to)
         }
         data += '\n';
     }
+    settle(conn_);
     if (!PQsendQuery(conn_, ("SAVEPOINT " + kSavepoint + ";" + copySql_).constData()))
         lost(conn_, nullptr);
     bool copying = false;
@@ -152,6 +153,7 @@ int BulkAppend::insertRun(const QList<QVariantList>& rows, int from, int to, QSt
         lost(conn_, nullptr);
     const QByteArray savepoint = "SAVEPOINT " + kSavepoint;
     const QByteArray release = "RELEASE SAVEPOINT " + kSavepoint;
+    settle(conn_);
     bool sent = PQsendQueryParams(conn_, savepoint.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
     for (int i = from; sent && i < to; ++i) {
         const Params p(rows.at(i));

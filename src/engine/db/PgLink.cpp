@@ -3,6 +3,7 @@
 #include "DbError.h"
 
 #include <QDate>
+#include <QHash>
 #include <QDateTime>
 #include <QSqlField>
 #include <QTime>
@@ -306,6 +307,7 @@ static Result collect(PGconn* conn)
 
 Result exec(PGconn* conn, const QByteArray& sql)
 {
+    settle(conn);
     if (!PQsendQuery(conn, sql.constData()))
         return Result();
     return collect(conn);
@@ -313,6 +315,7 @@ Result exec(PGconn* conn, const QByteArray& sql)
 
 Result execParams(PGconn* conn, const QByteArray& sql, const QVariantList& binds)
 {
+    settle(conn);
     const Params p(binds);
     if (!PQsendQueryParams(conn, sql.constData(), p.count(), nullptr, p.values(), p.lengths(), p.formats(), 0))
         return Result();
@@ -335,6 +338,7 @@ int nextCursorNumber()
 Result runGuarded(PGconn* conn, const QByteArray& before, const QByteArray& savepoint, const QByteArray& sql,
                   const QVariantList& binds)
 {
+    settle(conn);
     // One pipeline, one round trip: each command its own message, so a
     // statement the server cannot even parse leaves the savepoint made.
     const QByteArray make = "SAVEPOINT " + savepoint;
@@ -398,8 +402,27 @@ Result guarded(PGconn* conn, const QByteArray& sql, const QVariantList& binds)
     return runGuarded(conn, {}, kGuard, sql, binds);
 }
 
-ChunkCursor::ChunkCursor(PGconn* conn, const QString& select, const QVariantList& binds)
-    : conn_(conn), name_("quarlo_cursor_" + QByteArray::number(nextCursorNumber()))
+namespace {
+// The cursors whose next chunk is on its way, by connection: at most one
+// per connection, since a second FETCH cannot be sent before the first is in.
+QHash<PGconn*, ChunkCursor*>& inFlight()
+{
+    static QHash<PGconn*, ChunkCursor*> cursors;
+    return cursors;
+}
+}
+
+void settle(PGconn* conn)
+{
+    auto& cursors = inFlight();
+    if (cursors.isEmpty())
+        return;
+    if (ChunkCursor* c = cursors.value(conn))
+        c->settle();
+}
+
+ChunkCursor::ChunkCursor(PGconn* conn, const QString& select, const QVariantList& binds, bool readAhead)
+    : conn_(conn), name_("quarlo_cursor_" + QByteArray::number(nextCursorNumber())), readAhead_(readAhead)
 {
     guarded(conn_, "DECLARE " + name_ + " NO SCROLL CURSOR FOR " + select.toUtf8(), binds);
     fetch();
@@ -408,6 +431,7 @@ ChunkCursor::ChunkCursor(PGconn* conn, const QString& select, const QVariantList
 
 ChunkCursor::~ChunkCursor()
 {
+    settle();
     // The cursor ends with its transaction; one that is still open is
     // closed, quietly (a commit may have ended it already).
     if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) == PQTRANS_INTRANS) {
@@ -418,15 +442,24 @@ ChunkCursor::~ChunkCursor()
     }
 }
 
-void ChunkCursor::fetch()
+void ChunkCursor::send(int want)
 {
-    // The release of the savepoint is the last result; the rows are the one before.
-    Result r;
-    const int want = chunk_ ? kChunkRows : kFirstChunkRows;
+    Pg::settle(conn_);
     const QByteArray sql = "SAVEPOINT " + kGuard + ";FETCH " + QByteArray::number(want) + " FROM " + name_
         + ";RELEASE SAVEPOINT " + kGuard;
     if (!PQsendQuery(conn_, sql.constData()))
         throw failure(conn_, nullptr);
+    sentWant_ = want;
+    inFlight().insert(conn_, this);
+}
+
+void ChunkCursor::settle()
+{
+    if (!sentWant_)
+        return;
+    sentWant_ = 0;
+    inFlight().remove(conn_);
+    // The release of the savepoint is the last result; the rows are the one before.
     Result rows, failed;
     while (PGresult* p = PQgetResult(conn_)) {
         if (!succeeded(p) && !failed)
@@ -437,18 +470,37 @@ void ChunkCursor::fetch()
             PQclear(p);
     }
     if (failed || !rows) {
-        const DbError e = failure(conn_, failed.get());
+        // The transaction is made usable again at once: whatever runs next
+        // on the connection must not find it aborted.
+        aheadError_ = failure(conn_, failed.get());
         exec(conn_, "ROLLBACK TO SAVEPOINT " + kGuard + ";RELEASE SAVEPOINT " + kGuard);
+        return;
+    }
+    ahead_ = std::move(rows);
+}
+
+void ChunkCursor::fetch()
+{
+    const int want = chunk_ ? kChunkRows : kFirstChunkRows;
+    if (!sentWant_ && !ahead_ && !aheadError_)
+        send(want);
+    const int asked = sentWant_ ? sentWant_ : want;
+    settle();
+    if (aheadError_) {
+        const DbError e = *aheadError_;
+        aheadError_.reset();
         chunk_.reset();
         rows_ = 0;
         row_ = -1;
         last_ = true;
         throw e;
     }
-    chunk_ = std::move(rows);
+    chunk_ = std::move(ahead_);
     rows_ = PQntuples(chunk_.get());
     row_ = -1;
-    last_ = rows_ < want;
+    last_ = rows_ < asked;
+    if (readAhead_ && !last_)
+        send(kChunkRows);
 }
 
 bool ChunkCursor::next()

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct pg_conn;
@@ -78,11 +79,17 @@ Result runGuarded(PGconn* conn, const QByteArray& before, const QByteArray& save
 // chunks (a move that reads one table and writes another of the same
 // database), and only one chunk is held at a time. Each chunk is fetched
 // under a savepoint, so a failure while reading leaves the transaction usable.
+//
+// With read-ahead the next chunk is asked for as soon as one arrives, so the
+// server produces it while the caller works through the rows in hand (a
+// whole-table export then costs about the longer of the two, not their
+// sum). A chunk still on its way is taken in by `settle` before anything
+// else is sent on the connection; the helpers of this file do that.
 class ChunkCursor final : public RowCursor {
 public:
     // Declares the cursor and fetches the first chunk (the statement runs
     // now); raises DbError with the server's message.
-    ChunkCursor(PGconn* conn, const QString& select, const QVariantList& binds);
+    ChunkCursor(PGconn* conn, const QString& select, const QVariantList& binds, bool readAhead = false);
     ~ChunkCursor() override;
     bool isSelect() const override { return true; }
     QSqlRecord record() const override { return record_; }
@@ -90,16 +97,29 @@ public:
     bool next() override;
     QVariant value(int column) const override;
 
+    // Takes in the chunk on its way, if any, so the connection is free.
+    void settle();
+
 private:
     void fetch();
+    void send(int want);
     PGconn* conn_;
     QByteArray name_;
+    bool readAhead_ = false;
+    int sentWant_ = 0; // rows asked for by the FETCH on its way (0: none)
+    Result ahead_;     // a chunk taken in before it was wanted
+    std::optional<DbError> aheadError_; // or the failure it brought
     Result chunk_;
     QSqlRecord record_;
     int row_ = -1;
     int rows_ = 0;
     bool last_ = false; // the last chunk was fetched
 };
+
+// Frees the connection of a read-ahead chunk still on its way (see
+// ChunkCursor). Everything that sends on a connection that may hold such a
+// cursor calls it first.
+void settle(PGconn* conn);
 
 // Field types as Qt's driver names them, so fields look alike whichever
 // way the rows were read.

@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include <unistd.h>
+
 namespace {
 // Bytes gathered before they go to the file: few, large writes.
 constexpr qsizetype kFlushAt = 256 * 1024;
@@ -17,24 +19,45 @@ constexpr qsizetype kFlushAt = 256 * 1024;
 const QString kAskAgain = QStringLiteral("\"::-!-::\"");
 }
 
+const QString ExportFile::StandardOutput = QStringLiteral("-");
+
 ExportFile::ExportFile(const QString& fileName, quint8 cyrillicSet)
-    : fileName_(fileName), cyrillicSet_(cyrillicSet), file_(fileName)
+    : fileName_(fileName), cyrillicSet_(cyrillicSet), file_(toStandardOutput() ? QString() : fileName)
 {
 }
 
 ExportFile::~ExportFile() { discard(); }
 
+QIODevice& ExportFile::device()
+{
+    if (toStandardOutput())
+        return stdout_;
+    return file_;
+}
+
 bool ExportFile::open()
 {
     buffer_.reserve(kFlushAt + 4096);
+    if (toStandardOutput())
+        return stdout_.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                            QFileDevice::DontCloseHandle);
     return file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
-QString ExportFile::errorString() const { return file_.errorString(); }
+QString ExportFile::errorString() const
+{
+    return toStandardOutput() ? stdout_.errorString() : file_.errorString();
+}
 
 void ExportFile::write(QStringView text)
 {
     const qsizetype start = buffer_.size();
+    if (utf8_) {
+        buffer_.append(text.toUtf8());
+        if (buffer_.size() >= kFlushAt)
+            flush();
+        return;
+    }
     CodePage::appendCp1251(buffer_, text, replaced_);
     if (cyrillicSet_ != 0)
         ConvertCyrillic(buffer_.data() + start, buffer_.size() - start, cyrillicSet_);
@@ -47,7 +70,7 @@ void ExportFile::flush()
     if (buffer_.isEmpty())
         return;
     QString reason;
-    if (!WriteAll(file_, buffer_, &reason))
+    if (!WriteAll(device(), buffer_, &reason))
         raiseWriteFailure(reason);
     buffer_.clear();
 }
@@ -55,12 +78,18 @@ void ExportFile::flush()
 void ExportFile::raiseWriteFailure(const QString& reason)
 {
     discard();
+    if (toStandardOutput())
+        throw DbError(QStringLiteral("Cannot write to standard output. %1").arg(reason));
     throw DbError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName_, reason));
 }
 
 void ExportFile::commit()
 {
     flush();
+    if (toStandardOutput()) {
+        stdout_.close();
+        return;
+    }
     if (!file_.commit()) {
         const QString reason = file_.errorString();
         throw DbError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName_, reason));
@@ -70,6 +99,8 @@ void ExportFile::commit()
 void ExportFile::discard()
 {
     buffer_.clear();
+    if (stdout_.isOpen())
+        stdout_.close();
     if (file_.isOpen()) {
         // A cancelled save file removes its temporary file on commit.
         file_.cancelWriting();

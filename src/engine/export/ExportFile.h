@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QFile>
 #include <QSaveFile>
 #include <QString>
 #include <QStringView>
@@ -18,13 +19,24 @@ struct ExportSummary {
 //
 // Text is written as Windows-1251; a character the code page cannot hold is
 // written as "?" and counted. With a DOS Cyrillic set the letters are moved
-// to that code page's places.
+// to that code page's places. UTF-8 (setUtf8) holds every character.
+//
+// The name "-" stands for standard output (the command line's "--out -"):
+// the bytes go there as they are written, and a failure cannot take back
+// what a reader has already taken. The save dialog always gives a full
+// path, so no file the windows write can be called "-".
 class ExportFile {
 public:
     explicit ExportFile(const QString& fileName, quint8 cyrillicSet = 0);
     ~ExportFile(); // discards what was not committed
 
+    static const QString StandardOutput; // "-"
+
     QString fileName() const { return fileName_; }
+    bool toStandardOutput() const { return fileName_ == StandardOutput; }
+    // Before the first write: UTF-8 instead of Windows-1251.
+    void setUtf8(bool on) { utf8_ = on; }
+    bool utf8() const { return utf8_; }
     // False when the file cannot be created; errorString() says why.
     bool open();
     QString errorString() const;
@@ -44,7 +56,11 @@ private:
 
     QString fileName_;
     quint8 cyrillicSet_;
+    QIODevice& device();
+
     QSaveFile file_;
+    QFile stdout_;
+    bool utf8_ = false;
     QByteArray buffer_;
     qint64 replaced_ = 0;
 };
