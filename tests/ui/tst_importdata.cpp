@@ -119,7 +119,7 @@ private slots:
         QVERIFY(w->cbInTransaction->isChecked());
         QVERIFY(w->rbTableLayout->isChecked());
         QCOMPARE(w->cmbxTxtDelimiter->currentText(), "<Tab>");
-        QVERIFY(!w->cmbxGrpDelimiter->isVisibleTo(w));
+        QVERIFY(w->cmbxGrpDelimiter->isHidden());
         QVERIFY(!w->btExecute->isVisibleTo(w));
         QCOMPARE(w->lbFileName->text(), "...");
         QCOMPARE(w->cmbxMode->currentText(), "Append");
@@ -188,10 +188,10 @@ private slots:
         TTableMoveForm* w = openWindow();
         w->rbGroupLayout->click();
         QCOMPARE(w->cmbxTxtDelimiter->currentText(), ":");
-        QVERIFY(w->cmbxGrpDelimiter->isVisibleTo(w));
+        QVERIFY(!w->cmbxGrpDelimiter->isHidden());
         w->rbTableLayout->click();
         QCOMPARE(w->cmbxTxtDelimiter->currentText(), "<Tab>");
-        QVERIFY(!w->cmbxGrpDelimiter->isVisibleTo(w));
+        QVERIFY(w->cmbxGrpDelimiter->isHidden());
     }
 
     // One move: the delete question first; No stops, Yes moves.
@@ -285,7 +285,13 @@ private slots:
         const QString file = writeFile("load.dvk", "SELECT 1\ngo\nCONNECT DBA\n;;\n++Orders\n");
         w->dlgOpenScript.filterIndex = 3;
         prompter.fileAnswers.enqueue({true, {file}, 2});
+        // The window's shortcuts work in the active window.
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        w->edList->setFocus();
         QTest::keyClick(w->edList, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(prompter.fileRequests.size(), 1);
         QCOMPARE(prompter.fileRequests.last().filterIndex, 1);
         QCOMPARE(prompter.fileRequests.last().title, "Open");
         QCOMPARE(prompter.fileRequests.last().fileName, "TblMove.dvk");
