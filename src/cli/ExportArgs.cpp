@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "db/Query.h"
+#include "db/Table.h"
 
 namespace ExportArgs {
 
@@ -64,7 +65,8 @@ std::unique_ptr<Query> openRows(Connection& connection, const CommandArgs& args)
     if (!table.isEmpty()) {
         const Dialect& dialect = connection.dialect();
         rows->setDeclaredTypes(dialect.declaredTypes(connection.db(), table));
-        rows->setSql(QStringLiteral("SELECT * FROM ") + dialect.quoteIdentifier(table));
+        rows->setSql(QStringLiteral("SELECT * FROM ") + dialect.quoteIdentifier(table)
+                     + Table::keyOrderClause(connection, table));
     } else {
         rows->setSql(args.option(QStringLiteral("--query")));
     }

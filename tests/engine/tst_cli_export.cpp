@@ -2,6 +2,7 @@
 #include "ExportTestData.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
+#include "db/Connection.h"
 #include "db/Table.h"
 #include "export/SqlExport.h"
 #include "export/TextExport.h"
@@ -71,6 +72,46 @@ private slots:
         QCOMPARE(readBytes(outDir() + "cli.sql"), readBytes(outDir() + "window.sql"));
         if (table == "D")
             QVERIFY(readBytes(outDir() + "cli.sql").contains("'15.01.2020'"));
+    }
+
+    // A PostgreSQL table of another schema, stored out of key order: both
+    // exports read it in key order, and the script names it part by part,
+    // so it runs back into the same table.
+    void postgresTableOfASchema()
+    {
+        auto pg = env->connectAlias("postgres", "PGX");
+        if (!pg) {
+            if (!qEnvironmentVariableIsEmpty("QUARLO_REQUIRE_PG"))
+                QFAIL("QUARLO_REQUIRE_PG is set but QUARLO_TEST_PG names no server");
+            QSKIP("no PostgreSQL test server (QUARLO_TEST_PG)");
+        }
+        pg->execute("CREATE SCHEMA IF NOT EXISTS sales");
+        pg->execute("DROP TABLE IF EXISTS sales.\"Customer\"");
+        pg->execute("CREATE TABLE sales.\"Customer\" (\"Id\" INTEGER PRIMARY KEY, \"Name\" VARCHAR(10))");
+        pg->execute("INSERT INTO sales.\"Customer\" VALUES (3, 'c'), (1, 'a'), (2, 'b')");
+        pg->execute("UPDATE sales.\"Customer\" SET \"Name\" = 'A' WHERE \"Id\" = 1"); // moves it last
+        pg->execute("COMMIT WORK");
+
+        Result r = run({"export-text", "PGX", "--table", "sales.Customer", "--out", outDir() + "c.txt",
+                        "--delimiter", ";", "--no-header"});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(readBytes(outDir() + "c.txt").split('\n').mid(1, 3),
+                 (QList<QByteArray>{"1;A\r", "2;b\r", "3;c\r"}));
+
+        r = run({"export-sql", "PGX", "--table", "sales.Customer", "--out", outDir() + "c.sql"});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.exitCode, 0);
+        const QByteArray script = readBytes(outDir() + "c.sql");
+        QVERIFY2(script.startsWith("insert into \"sales\".\"Customer\" (\"Id\", \"Name\") \r\nvalues(1, 'A');"),
+                 script.constData());
+        pg->execute("DELETE FROM sales.\"Customer\"");
+        pg->execute("COMMIT WORK");
+        r = run({"run-script", "PGX", outDir() + "c.sql"});
+        QCOMPARE(r.exitCode, 0);
+        QSqlQuery q = pg->openQuery("SELECT string_agg(\"Id\" || \"Name\", ',' ORDER BY \"Id\") FROM sales.\"Customer\"");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QString("1A,2b,3c"));
     }
 
     // Every text option, against the fixtures of the text export.

@@ -167,7 +167,8 @@ private slots:
                  (QList<QVariantList>{{10}, {20}, {30}}));
     }
 
-    // Unmatched fields take their type's default, a memo stays NULL; a
+    // Unmatched fields take their type's default, a memo stays NULL (a
+    // PostgreSQL text column is a string and takes the empty text); a
     // required field the source leaves NULL takes its default, a required
     // memo the empty text. A key the server numbers is left to the server.
     void defaultsByType_data() { addDriverRows(); }
@@ -201,7 +202,12 @@ private slots:
             QCOMPARE(row.at(6).typeId() == QMetaType::QDate ? row.at(6).toDate().toString(Qt::ISODate)
                                                              : row.at(6).toString(),
                      today);
-            QVERIFY(row.at(7).isNull());
+            // PostgreSQL's text is a string there (its everyday string type),
+            // SQLite's TEXT a memo.
+            if (pg)
+                QCOMPARE(row.at(7), QVariant(QString("")));
+            else
+                QVERIFY(row.at(7).isNull());
             QCOMPARE(row.at(8).toString(), QString(""));
             QVERIFY(!row.at(8).isNull());
         }

@@ -10,6 +10,7 @@
 #include "session/ZelUtil.h"
 #include "text/CodePage.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -309,6 +310,76 @@ private slots:
                  QString("2024-03-05,2024-12-25"));
         setDefaultDateStyle("RESET DateStyle");
         db->execute("COMMIT");
+    }
+
+    // Binary values go into the script as the bytes themselves (NULL as
+    // null), and a schema-qualified table name is quoted part by part: the
+    // script puts the same bytes back into the same table.
+    void exportedBytesRunBack_data() { addDriverRows(); }
+    void exportedBytesRunBack()
+    {
+        QFETCH(QString, driver);
+        CONNECT_OR_SKIP(driver);
+        const bool pg = driver == "postgres";
+        const QList<QByteArray> values{
+            QByteArray("(BLOB)"),
+            QByteArray::fromHex("00ff27220d0a") + "GO\r\n;;\r\n",
+            QByteArray(),
+            QByteArray::fromHex("5c78303027"), // \x00'
+        };
+        const QString name = pg ? "sales.Pics" : "main.Pics";
+        if (pg) {
+            db->execute("CREATE SCHEMA IF NOT EXISTS sales");
+            db->execute("DROP TABLE IF EXISTS sales.\"Pics\"");
+            db->execute("CREATE TABLE sales.\"Pics\" (id INTEGER, pic BYTEA, note VARCHAR(10))");
+        } else {
+            db->execute("DROP TABLE IF EXISTS Pics");
+            db->execute("CREATE TABLE Pics (id INTEGER, pic BLOB, note VARCHAR(10))");
+        }
+        const QString table = pg ? "sales.\"Pics\"" : "Pics";
+        for (int i = 0; i < values.size(); ++i)
+            db->execute(QString("INSERT INTO %1 VALUES (%2, %3, 'n%2')")
+                            .arg(table)
+                            .arg(i)
+                            .arg(pg ? "'\\x" + values.at(i).toHex() + "'::bytea" : "X'" + values.at(i).toHex() + "'"));
+        db->execute(QString("INSERT INTO %1 VALUES (9, NULL, NULL)").arg(table));
+        db->execute("COMMIT");
+
+        const QString file = env->root() + "bytes.sql";
+        {
+            Query rows;
+            rows.setConnection(db.get());
+            rows.setSql("SELECT * FROM " + table + " ORDER BY id");
+            QString message;
+            ExportSql(ExportSource(rows), "Export to SQL", file, message, name, ExportFileChoice::UseGivenName);
+            QCOMPARE(message, QString());
+        }
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray script = f.readAll();
+        f.close();
+        QVERIFY2(script.startsWith(pg ? "insert into \"sales\".\"Pics\" (" : "insert into \"main\".\"Pics\" ("),
+                 script.constData());
+        QVERIFY2(!script.contains("(BLOB)"), script.constData());
+        QVERIFY2(script.contains("values(9, null, '');"), script.constData());
+        db->execute("DELETE FROM " + table);
+        db->execute("COMMIT");
+
+        QCOMPARE(RunScriptFile(file), QString());
+        QSqlQuery back = db->openQuery("SELECT id, pic FROM " + table + " ORDER BY id");
+        int n = 0;
+        while (back.next()) {
+            const int id = back.value(0).toInt();
+            if (id == 9) {
+                QVERIFY(back.value(1).isNull());
+            } else {
+                QVERIFY(!back.value(1).isNull());
+                QCOMPARE(back.value(1).toByteArray(), values.at(id));
+            }
+            ++n;
+        }
+        back.finish();
+        QCOMPARE(n, values.size() + 1);
     }
 
     // A literal that never closes swallows the rest of the file: that last

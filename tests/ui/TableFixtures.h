@@ -5,6 +5,7 @@
 #include "ScriptedPrompter.h"
 #include "UiFixtures.h"
 
+#include "db/Connection.h"
 #include "db/Table.h"
 #include "table/DbGrid.h"
 #include "table/DbGridModel.h"
@@ -82,6 +83,35 @@ public:
     {
         form.reset();
         env.reset();
+    }
+    // As start, on the driver of a case ("sqlite", or "postgres": a
+    // database of its own on the test server) with only the given tables.
+    // False when there is no PostgreSQL server (the caller skips).
+    bool startOn(const QString& driver, const QStringList& statements)
+    {
+        stop();
+        env = std::make_unique<TestEnv>();
+        if (driver == QLatin1String("postgres")) {
+            if (!env->createPostgresDatabase(QStringLiteral("quarlo_window")))
+                return false;
+            env->addPostgresAlias(QStringLiteral("T"), QStringLiteral("quarlo_window"));
+        } else {
+            file = env->addSqliteAlias(QStringLiteral("T"));
+            execSqlite(file, {});
+        }
+        {
+            Connection c;
+            c.setDatabaseName(QStringLiteral("T"));
+            c.setAliasName(QStringLiteral("T"));
+            c.open();
+            for (const QString& s : statements)
+                c.execute(s);
+            c.commit();
+        }
+        prompter.clear();
+        form = StartMainWindow<TableTestForm>(QStringLiteral("T"));
+        form->activateWindow();
+        return form->TargetDatabase.connected() && QTest::qWaitForWindowActive(form.get());
     }
 
     // A new table window from F5, with the table chosen by Enter when given.

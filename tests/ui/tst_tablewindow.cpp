@@ -58,8 +58,8 @@ private slots:
                 l << first->cbTableName->itemText(i);
             return l;
         }();
-        // Sorted, system tables included.
-        QCOMPARE(names, (QStringList{"Cust", "E", "Ord", "S", "sqlite_master", "U"}));
+        // Sorted, the user's tables first, system tables after them.
+        QCOMPARE(names, (QStringList{"Cust", "E", "Ord", "S", "U", "sqlite_master"}));
         QCOMPARE(first->cbTableName->currentText(), QString());
         QVERIFY(first->cbTableName->hasFocus());
 
@@ -67,6 +67,29 @@ private slots:
         QCOMPARE(fx.form->ChildForms().size(), 2);
         QVERIFY(qobject_cast<TDbTableForm*>(fx.form->ChildForms().last()) != first);
         QVERIFY(fx.prompter.boxes.isEmpty());
+    }
+
+    // On PostgreSQL the user's tables, of every schema, come before the
+    // server's own two hundred, which are still listed.
+    void postgresListsTheUsersTablesFirst()
+    {
+        if (!fx.startOn("postgres", {"CREATE SCHEMA sales", "CREATE TABLE sales.\"Customer\" (id INTEGER PRIMARY KEY)",
+                                     "CREATE TABLE zeta (id INTEGER)", "CREATE VIEW alpha AS SELECT 1 AS one"})) {
+            if (qEnvironmentVariableIsEmpty("QUARLO_REQUIRE_PG"))
+                QSKIP("no PostgreSQL test server (QUARLO_TEST_PG)");
+            QFAIL("the window did not start on the test database");
+        }
+        TDbTableForm* w = fx.open();
+        QVERIFY(w);
+        QStringList names;
+        for (int i = 0; i < w->cbTableName->count(); ++i)
+            names << w->cbTableName->itemText(i);
+        QCOMPARE(names.mid(0, 3), (QStringList{"alpha", "sales.Customer", "zeta"}));
+        QVERIFY(names.contains("pg_catalog.pg_class"));
+        QVERIFY(names.contains("information_schema.tables"));
+        fx.choose(w, "sales.Customer");
+        QVERIFY(fx.prompter.boxes.isEmpty());
+        QVERIFY(fx.table(w)->active());
     }
 
     // The window is translated at its creation from its language section.
@@ -677,6 +700,52 @@ private slots:
         QCOMPARE(fx.table(w)->state(), Dataset::Browse);
         QCOMPARE(w->dsData->rowCount(), 5);
         QCOMPARE(fx.read("SELECT COUNT(*) FROM Ord"), QStringList{"5"});
+    }
+
+    // Tabbing over the cells of a new row types nothing: a text column
+    // nobody typed into stays NULL, so a NOT NULL column refuses the row
+    // and a nullable one stores NULL, not the empty text.
+    void aCellNobodyTypedIntoStaysNull_data() { addDriverRows(); }
+    void aCellNobodyTypedIntoStaysNull()
+    {
+        QFETCH(QString, driver);
+        if (!fx.startOn(driver, {"CREATE TABLE nr (id INTEGER PRIMARY KEY, name VARCHAR(10) NOT NULL, "
+                                 "note VARCHAR(10), city VARCHAR(10))",
+                                 "INSERT INTO nr VALUES (1, 'one', 'x', 'y')"})) {
+            if (driver == "postgres" && qEnvironmentVariableIsEmpty("QUARLO_REQUIRE_PG"))
+                QSKIP("no PostgreSQL test server (QUARLO_TEST_PG)");
+            QFAIL("the window did not start on the test database");
+        }
+        TDbTableForm* w = fx.open("nr");
+        QVERIFY(w);
+        auto newRowWithId = [&](const QString& id) {
+            fx.select(w, fx.table(w)->recordCount() - 1, "id");
+            QTest::keyClick(w->dbgData, Qt::Key_Down);
+            QCOMPARE(fx.table(w)->state(), Dataset::Insert);
+            QTest::keyClick(w->dbgData, id.at(0).toLatin1());
+            QVERIFY(w->dbgData->Editing());
+            QTest::keyClicks(QApplication::focusWidget(), id.mid(1));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // to name
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // to note
+        };
+        newRowWithId("2");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up); // leaving the row posts it
+        QCOMPARE(fx.prompter.captions(), QStringList{"Error"});
+        QCOMPARE(fx.read("SELECT COUNT(*) FROM nr"), QStringList{"1"});
+        fx.table(w)->cancel();
+
+        fx.prompter.clear();
+        newRowWithId("3");
+        fx.select(w, 1, "name");
+        QTest::keyClick(w->dbgData, 't');
+        QTest::keyClicks(QApplication::focusWidget(), "hree");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // over note and city
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QVERIFY2(fx.prompter.boxes.isEmpty(), qPrintable(fx.prompter.captions().join(',')));
+        QCOMPARE(fx.read("SELECT name FROM nr WHERE id = 3"), QStringList{"three"});
+        QCOMPARE(fx.read("SELECT note FROM nr WHERE id = 3"), QStringList{"<null>"});
+        QCOMPARE(fx.read("SELECT city FROM nr WHERE id = 3"), QStringList{"<null>"});
     }
 
     // ------------------------------------------------------------ drawing

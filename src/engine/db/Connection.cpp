@@ -80,6 +80,19 @@ void Connection::setConnected(bool on)
         close();
 }
 
+// Whether an ODBC connect failed for want of a (right) user or password:
+// SQLSTATE 28000 (invalid authorization), or a driver's own words for a
+// missing password.
+static bool IsOdbcLoginRefusal(const QSqlError& error)
+{
+    const QString all = error.nativeErrorCode() + QLatin1Char(' ') + error.databaseText() + QLatin1Char(' ')
+                        + error.driverText();
+    static const QRegularExpression login(
+        QStringLiteral("28000|28P01|password|authenticat|login|user name|username|role .* does not exist"),
+        QRegularExpression::CaseInsensitiveOption);
+    return login.match(all).hasMatch();
+}
+
 QSqlDatabase OpenAliasDatabase(const AliasDef& alias, const QString& loginUser, const QString& connectionName)
 {
     if (alias.driver == DriverKind::Unknown)
@@ -97,7 +110,7 @@ QSqlDatabase OpenAliasDatabase(const AliasDef& alias, const QString& loginUser, 
         // A missing file is an error: opening it would create an empty database.
         if (!QFileInfo(alias.database).isFile())
             throw DbError(QStringLiteral("Database file not found: %1").arg(alias.database));
-    } else if (!alias.hasPassword) {
+    } else if (!alias.hasPassword && alias.driver != DriverKind::ODBC) {
         if (!ThePrompter().askLogin(alias.name, user, password))
             throw DbError(QStringLiteral("Login to %1 cancelled.").arg(alias.name));
     }
@@ -119,7 +132,17 @@ QSqlDatabase OpenAliasDatabase(const AliasDef& alias, const QString& loginUser, 
         QSqlDatabase::removeDatabase(connectionName);
         throw failure;
     };
-    if (!db.open(user, password))
+    // An ODBC data source may hold its own credentials or need none: it is
+    // tried as it stands, and the user is asked only when the driver says
+    // that the login is missing or refused.
+    bool opened = db.open(user, password);
+    if (!opened && alias.driver == DriverKind::ODBC && !alias.hasPassword && IsOdbcLoginRefusal(db.lastError())) {
+        db.close();
+        if (!ThePrompter().askLogin(alias.name, user, password))
+            giveUp(DbError(QStringLiteral("Login to %1 cancelled.").arg(alias.name)));
+        opened = db.open(user, password);
+    }
+    if (!opened)
         giveUp(DbError(errorText(db.lastError())));
     // SQLite opens any file; a damaged or foreign one fails only when it is
     // read. It is read now, so it is reported instead of looking empty.
@@ -351,7 +374,7 @@ void Connection::runOne(const QString& statement, QSqlQuery* keep, const QVarian
     } else {
         ok = q.prepare(statement);
         for (const QVariant& v : binds)
-            q.addBindValue(v);
+            q.addBindValue(dialect().bindable(v));
         ok = ok && q.exec();
     }
     emit statementRun(statement, ok);
@@ -531,6 +554,12 @@ int Connection::executePrepared(QSqlQuery& query)
 {
     requireConnected();
     beginBeforeWrite(query.lastQuery());
+    const QVariantList bound = query.boundValues();
+    for (int i = 0; i < bound.size(); ++i) {
+        const QVariant v = dialect().bindable(bound.at(i));
+        if (v.typeId() != bound.at(i).typeId())
+            query.bindValue(i, v);
+    }
     beforeStatement();
     if (!query.exec()) {
         const QSqlError error = query.lastError();

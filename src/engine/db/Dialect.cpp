@@ -1,6 +1,10 @@
 #include "Dialect.h"
 
+#include "OdbcCatalog.h"
+
+#include <QDateTime>
 #include <QRegularExpression>
+#include <QTimeZone>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -166,6 +170,53 @@ QStringList splitOnSemicolons(const QString& sql, bool postgres)
     return splitStatements(sql, postgres, [](QStringView) { return true; });
 }
 
+// A PostgreSQL session shows and reads times with zone in the desktop's
+// zone (by its name, so summer time is followed), whatever the server's
+// own setting. A zone the server does not know leaves the setting alone.
+void SetDesktopTimeZone(QSqlDatabase& db)
+{
+    const QByteArray id = QTimeZone::systemTimeZoneId();
+    if (id.isEmpty())
+        return;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SET TIME ZONE '%1'").arg(QString::fromLatin1(id).remove(QLatin1Char('\''))));
+}
+
+// Splits "schema.name" at the dots outside quotes and takes the quotes off
+// each part.
+QStringList nameParts(const QString& name)
+{
+    QStringList parts;
+    QString part;
+    bool quoted = false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c == u'"') {
+            if (quoted && i + 1 < name.size() && name.at(i + 1) == u'"') {
+                part += c;
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+        } else if (c == u'.' && !quoted) {
+            parts << part;
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    parts << part;
+    return parts;
+}
+
+// The identifier quote of the ODBC driver connected last (data sources of
+// one session are of one kind in practice); the standard quote before.
+QChar& odbcQuote()
+{
+    static QChar quote = QLatin1Char('"');
+    return quote;
+}
+
 class SqliteDialect final : public Dialect {
 public:
     DriverKind kind() const override { return DriverKind::SQLite; }
@@ -215,6 +266,22 @@ public:
             out << d;
         }
         return out;
+    }
+
+    // Every table has a row id under one of three names unless it was made
+    // WITHOUT ROWID; a view has none. The server itself is asked, as it
+    // knows which of the names a column has taken.
+    QStringList rowIdentity(QSqlDatabase& db, const QString& table, const QStringList& columns) const override
+    {
+        for (const QString name : {QStringLiteral("rowid"), QStringLiteral("_rowid_"), QStringLiteral("oid")}) {
+            if (columns.contains(name, Qt::CaseInsensitive))
+                continue;
+            QSqlQuery probe(db);
+            if (probe.exec(QStringLiteral("SELECT %1 FROM %2 LIMIT 0").arg(name, quoteIdentifier(table))))
+                return {name};
+            return {};
+        }
+        return {};
     }
 
     QStringList declaredTypes(QSqlDatabase& db, const QString& table) const override
@@ -357,6 +424,27 @@ public:
         return out;
     }
 
+    // A table's rows carry their place (ctid); a partitioned table's are
+    // unique only together with the partition they live in. Views and
+    // foreign tables have none. The catalog is asked, not the table: a
+    // refused probe would abort the open transaction.
+    QStringList rowIdentity(QSqlDatabase& db, const QString& table, const QStringList& columns) const override
+    {
+        if (columns.contains(QLatin1String("ctid")) || columns.contains(QLatin1String("tableoid")))
+            return {};
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT relkind FROM pg_class WHERE oid = to_regclass(?)"));
+        q.addBindValue(quoteIdentifier(table));
+        if (!q.exec() || !q.next())
+            return {};
+        const QString kind = q.value(0).toString();
+        if (kind == QLatin1String("r") || kind == QLatin1String("m"))
+            return {QStringLiteral("ctid")};
+        if (kind == QLatin1String("p"))
+            return {QStringLiteral("tableoid"), QStringLiteral("ctid")};
+        return {};
+    }
+
     QStringList tableNames(QSqlDatabase& db, bool system) const override
     {
         QStringList out;
@@ -410,11 +498,31 @@ public:
             "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"));
     }
 
-    // NUMERIC as its text, not a double; "05.03.2024" is the 5th of March.
+    // NUMERIC as its text, not a double; "05.03.2024" is the 5th of March;
+    // a time with zone is shown and read in the desktop's zone.
     void prepareSession(QSqlDatabase& db) const override
     {
         db.setNumericalPrecisionPolicy(QSql::HighPrecision);
         QSqlQuery(db).exec(QStringLiteral("SET DateStyle = 'ISO, DMY'"));
+        SetDesktopTimeZone(db);
+    }
+
+    // The wall-clock time and its offset: a column without zone keeps the
+    // time as typed (the server ignores the offset there), a column with
+    // zone gets the instant.
+    QVariant bindable(const QVariant& value) const override
+    {
+        if (value.typeId() != QMetaType::QDateTime || value.isNull())
+            return value;
+        const QDateTime dt = value.toDateTime();
+        if (!dt.isValid())
+            return value;
+        const int offset = dt.offsetFromUtc();
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+            + QStringLiteral("%1%2:%3")
+                  .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                  .arg(qAbs(offset) / 3600, 2, 10, QLatin1Char('0'))
+                  .arg(qAbs(offset) % 3600 / 60, 2, 10, QLatin1Char('0'));
     }
 
     int pendingWrites(QSqlDatabase& db) const override
@@ -445,6 +553,91 @@ class OdbcDialect final : public Dialect {
 public:
     DriverKind kind() const override { return DriverKind::ODBC; }
     QString qtDriver() const override { return QStringLiteral("QODBC"); }
+
+    // Names come from the driver's catalog with their case: a part that is
+    // not a plain lower-case word is quoted with the driver's quote, so a
+    // server that folds names (PostgreSQL folds to lower case) keeps it.
+    QString quoteIdentifier(const QString& name) const override
+    {
+        static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z_0-9$]*$"));
+        const QChar q = odbcQuote();
+        if (q == u' ')
+            return name;
+        QStringList parts = nameParts(name);
+        for (QString& part : parts) {
+            if (plain.match(part).hasMatch())
+                continue;
+            part.replace(q, QString(q) + q);
+            part = q + part + q;
+        }
+        return parts.join(QLatin1Char('.'));
+    }
+
+    // A typed name takes the catalog's spelling when only the case differs.
+    QString catalogName(QSqlDatabase& db, const QString& table) const override
+    {
+        const QStringList names = tableNames(db, true);
+        if (names.contains(table))
+            return table;
+        for (const QString& n : names)
+            if (n.compare(table, Qt::CaseInsensitive) == 0)
+                return n;
+        return table;
+    }
+
+    // The driver's own list, with each name's case and schema: a table of
+    // the data source's default schema by its name, others as
+    // "schema.name"; the server's own tables and views after the user's.
+    QStringList tableNames(QSqlDatabase& db, bool system) const override
+    {
+        QStringList user, own;
+        const QString login = db.userName();
+        for (const OdbcCatalog::TableEntry& e : OdbcCatalog::tables(db)) {
+            const QString schema = e.schema.toLower();
+            const bool isSystem = e.type.contains(QLatin1String("SYSTEM")) || schema == QLatin1String("pg_catalog")
+                || schema == QLatin1String("information_schema") || schema == QLatin1String("sys")
+                || schema.startsWith(QLatin1String("pg_"));
+            if (isSystem && !system)
+                continue;
+            if (!e.type.contains(QLatin1String("TABLE")) && !e.type.contains(QLatin1String("VIEW")))
+                continue;
+            const bool bare = e.schema.isEmpty() || schema == QLatin1String("public")
+                || e.schema.compare(login, Qt::CaseInsensitive) == 0;
+            (isSystem ? own : user) << (bare ? e.name : e.schema + QLatin1Char('.') + e.name);
+        }
+        return user + own;
+    }
+
+    // The key from the driver's primary-key call, for the table as the
+    // catalog spells it.
+    QList<IndexDef> indexDefs(QSqlDatabase& db, const QString& table) const override
+    {
+        const QStringList parts = nameParts(table);
+        const QString schema = parts.size() > 1 ? parts.at(parts.size() - 2) : QString();
+        const QStringList key = OdbcCatalog::primaryKey(db, schema, parts.last());
+        if (key.isEmpty())
+            return {};
+        IndexDef d;
+        d.name = QStringLiteral("PRIMARY");
+        d.primary = d.unique = true;
+        d.fields = key;
+        return {d};
+    }
+
+    // The driver's best row identifier, when it names a column the table
+    // does not have as a column of its own (ctid, rowid).
+    QStringList rowIdentity(QSqlDatabase& db, const QString& table, const QStringList& columns) const override
+    {
+        const QStringList parts = nameParts(table);
+        const QString schema = parts.size() > 1 ? parts.at(parts.size() - 2) : QString();
+        QStringList out;
+        for (const QString& c : OdbcCatalog::bestRowId(db, schema, parts.last())) {
+            if (c.isEmpty() || columns.contains(c, Qt::CaseInsensitive))
+                return {};
+            out << quoteIdentifier(c);
+        }
+        return out;
+    }
     QStringList splitBatch(const QString& sql) const override
     {
         return isBlankSql(sql) ? QStringList() : QStringList{sql};
@@ -457,17 +650,22 @@ public:
     // Exact decimals as their text (reals come as texts too and are turned
     // back into doubles by their fields). The date order is the data
     // source's own setting.
-    void prepareSession(QSqlDatabase& db) const override { db.setNumericalPrecisionPolicy(QSql::HighPrecision); }
+    // A PostgreSQL server behind the data source shows times with zone in
+    // the desktop's zone, as it does natively.
+    void prepareSession(QSqlDatabase& db) const override
+    {
+        db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        odbcQuote() = OdbcCatalog::identifierQuote(db);
+        if (OdbcCatalog::dbmsName(db).contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive))
+            SetDesktopTimeZone(db);
+    }
 
     // The driver manager knows whether the link to the server is gone.
     DbError::Kind failureKind(QSqlDatabase& db, const QSqlError& error) const override
     {
         if (error.nativeErrorCode().contains(QLatin1String("08S01")))
             return DbError::Connection;
-        const QVariant h = db.driver()->handle();
-        if (!h.isValid() || qstrcmp(h.typeName(), "SQLHANDLE") != 0)
-            return DbError::Statement;
-        SQLHANDLE dbc = *static_cast<SQLHANDLE const*>(h.data());
+        SQLHANDLE dbc = OdbcCatalog::connectionHandle(db);
         SQLUINTEGER dead = SQL_CD_FALSE;
         if (dbc && SQL_SUCCEEDED(SQLGetConnectAttr(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr))
             && dead == SQL_CD_TRUE)
@@ -542,6 +740,7 @@ QList<ColumnRule> Dialect::columnRules(QSqlDatabase& db, const QString& table) c
 }
 
 QStringList Dialect::declaredTypes(QSqlDatabase&, const QString&) const { return {}; }
+QStringList Dialect::rowIdentity(QSqlDatabase&, const QString&, const QStringList&) const { return {}; }
 DbError::Kind Dialect::failureKind(QSqlDatabase&, const QSqlError&) const { return DbError::Statement; }
 
 void RequireOneCondition(const QString& condition)

@@ -45,6 +45,12 @@ public:
     virtual QList<IndexDef> indexDefs(QSqlDatabase& db, const QString& table) const;
     // Required and generated columns of a table, in column order.
     virtual QList<ColumnRule> columnRules(QSqlDatabase& db, const QString& table) const;
+    // What tells one row of a table from every other when the table has no
+    // primary key: the server's own row identity (SQLite's rowid,
+    // PostgreSQL's ctid), as SQL expressions; empty when there is none (a
+    // view, a table without a row id). `columns` are the table's columns: a
+    // column that takes the identity's name hides it.
+    virtual QStringList rowIdentity(QSqlDatabase& db, const QString& table, const QStringList& columns) const;
     // Declared column types of a table (upper case), for field kinds.
     virtual QStringList declaredTypes(QSqlDatabase& db, const QString& table) const;
     // Declared types (upper case) of the columns of an open result, where
@@ -60,6 +66,11 @@ public:
     // are read as their digits, and the server reads dates day first, as
     // Quarlo writes them ("DD.MM.YYYY"). Failures ignored.
     virtual void prepareSession(QSqlDatabase& db) const { Q_UNUSED(db) }
+    // A value as it is handed to Qt's driver for binding. PostgreSQL's
+    // driver would send a date and time as an instant in UTC, which a
+    // column without time zone stores shifted by the desktop's offset: it
+    // gets the wall-clock text with its offset instead.
+    virtual QVariant bindable(const QVariant& value) const { return value; }
     // Every statement runs under a savepoint (PostgreSQL aborts the whole
     // transaction on an error otherwise).
     virtual bool statementSavepoints() const { return false; }

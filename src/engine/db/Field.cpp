@@ -52,8 +52,12 @@ FieldKind KindOfColumn(QMetaType type, int typeId, const QString& declaredType, 
             return k;
     }
     if (driver == int(DriverKind::PostgreSQL)) {
+        // text (and varchar without a length) is PostgreSQL's everyday
+        // string, the type of every computed text ("Name" || city, upper()):
+        // a string field, shown in its cells; the memo editor still opens
+        // on it.
         if (typeId == 25) // text
-            return FieldKind::Memo;
+            return FieldKind::String;
         if (typeId == 17) // bytea
             return FieldKind::Blob;
         if (typeId == 1700) // numeric

@@ -154,11 +154,14 @@ QStringList Table::keyFields() const
     return out;
 }
 
+// The index fields (the primary key when none are set) in the order asked
+// for, then whatever of the unique order is not among them yet: rows equal
+// in the sort fields keep one order from one read to the next, as reading
+// by LIMIT and OFFSET, walking and finding a row again need.
 QString Table::orderClause() const
 {
-    const Dialect& d = connection()->dialect();
     QStringList names = splitNames(indexFieldNames_);
-    QStringList parts;
+    QStringList parts, used;
     if (names.isEmpty()) {
         for (const IndexDef& i : indexDefs_)
             if (i.primary)
@@ -167,9 +170,31 @@ QString Table::orderClause() const
     for (const QString& n : names) {
         const QString name = n.section(' ', 0, 0);
         const QString dir = n.section(' ', 1).trimmed().toUpper();
-        parts << quotedField(name) + (dir == QLatin1String("DESC") ? QStringLiteral(" DESC") : QString());
+        const QString quoted = quotedField(name);
+        used << quoted;
+        parts << quoted + (dir == QLatin1String("DESC") ? QStringLiteral(" DESC") : QString());
     }
+    for (const QString& key : uniqueOrder_)
+        if (!used.contains(key))
+            parts << key;
     return parts.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
+}
+
+QString Table::keyOrderClause(Connection& connection, const QString& table)
+{
+    const Dialect& d = connection.dialect();
+    QStringList order;
+    for (const IndexDef& i : d.indexDefs(connection.db(), table))
+        if (i.primary)
+            for (const QString& f : i.fields)
+                order << d.quoteIdentifier(f);
+    if (order.isEmpty()) {
+        QStringList columns;
+        for (const ColumnRule& r : d.columnRules(connection.db(), table))
+            columns << r.name;
+        order = d.rowIdentity(connection.db(), table, columns);
+    }
+    return order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 }
 
 void Table::doOpen()
@@ -195,10 +220,22 @@ void Table::doOpen()
             if (Field* field = findField(f))
                 keyColumns_ << field->index();
     }
+    uniqueOrder_.clear();
+    for (int k : keyColumns_)
+        uniqueOrder_ << d.quoteIdentifier(fields_[size_t(k)]->name());
     if (keyColumns_.isEmpty()) {
+        uniqueOrder_ = d.rowIdentity(c->db(), tableName_, fieldNames());
+        QStringList plain;
         for (const auto& f : fields_)
-            if (f->kind() != FieldKind::Memo && f->kind() != FieldKind::Blob)
+            if (f->kind() != FieldKind::Memo && f->kind() != FieldKind::Blob) {
                 keyColumns_ << f->index();
+                plain << d.quoteIdentifier(f->name());
+            }
+        // Without a key or a row identity, rows equal in every plain column
+        // are alike to whoever reads them; the order of all of them is as
+        // total as the table allows.
+        if (uniqueOrder_.isEmpty())
+            uniqueOrder_ = plain;
     }
     invalidate();
     countRows();
@@ -510,17 +547,34 @@ void Table::post()
                 binds << current_.at(i);
             }
         }
-        const QString sql = names.isEmpty()
+        QString sql = names.isEmpty()
             ? QStringLiteral("INSERT INTO ") + quotedTable() + QStringLiteral(" DEFAULT VALUES")
             : QStringLiteral("INSERT INTO ") + quotedTable() + QStringLiteral(" (") + names.join(QStringLiteral(", "))
                 + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + ')';
+        // A key the server fills (serial, identity) is read back, so the
+        // new row can be found and becomes the current one.
+        bool keyMissing = false;
+        for (int k : keyColumns_)
+            keyMissing = keyMissing || current_.at(k).isNull();
+        const bool returning = keyMissing && d.kind() == DriverKind::PostgreSQL;
+        if (returning) {
+            QStringList keys;
+            for (int k : keyColumns_)
+                keys << d.quoteIdentifier(fields_[size_t(k)]->name());
+            sql += QStringLiteral(" RETURNING ") + keys.join(QStringLiteral(", "));
+            // Read whole at once: the savepoint's release follows at once
+            // and would end a result read row by row.
+            q.setForwardOnly(false);
+        }
         if (!q.prepare(sql))
             throw DbError(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText());
         for (const QVariant& v : binds)
             q.addBindValue(v);
         c->executePrepared(q);
-        // A generated single-column key is read back, so the new row can be found.
-        if (keyColumns_.size() == 1 && current_.at(keyColumns_.first()).isNull()) {
+        if (returning && q.next()) {
+            for (int i = 0; i < keyColumns_.size(); ++i)
+                current_[keyColumns_.at(i)] = fields_[size_t(keyColumns_.at(i))]->normalize(q.value(i));
+        } else if (keyColumns_.size() == 1 && current_.at(keyColumns_.first()).isNull()) {
             const QVariant id = q.lastInsertId();
             if (id.isValid())
                 current_[keyColumns_.first()] = id;

@@ -57,6 +57,11 @@ public:
     // Rows held in memory now (bounded whatever the table's size).
     int cachedRows() const;
 
+    // " ORDER BY" the table's primary key (else its row identity): a whole
+    // table read at once comes in the order its window shows it, not in
+    // the order the server happens to store it. Empty when it has neither.
+    static QString keyOrderClause(Connection& connection, const QString& table);
+
 protected:
     void doOpen() override;
     void doClose() override;
@@ -93,6 +98,10 @@ private:
     bool filtered_ = false;
     QList<IndexDef> indexDefs_;
     QList<int> keyColumns_;
+    // What makes the order of the rows total (the primary key, else the
+    // row identity, else every plain column), as SQL expressions: it ends
+    // every ORDER BY, so reads by position never see a row twice or miss one.
+    QStringList uniqueOrder_;
     QStringList declared_;
 
     int count_ = 0;

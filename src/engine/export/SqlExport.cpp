@@ -1,10 +1,13 @@
 #include "SqlExport.h"
 
+#include "db/Connection.h"
 #include "db/Dataset.h"
 #include "db/DbError.h"
 #include "db/Field.h"
 #include "session/Prompter.h"
 #include "session/SessionState.h"
+
+#include <QSqlQuery>
 
 namespace {
 
@@ -19,9 +22,50 @@ QString quotedName(const QString& name)
     return u'"' + n + u'"';
 }
 
+// The table's name quoted part by part: "sales.Customer" is the table
+// Customer of the schema sales, "sales"."Customer" (a part already in
+// quotes stays as it is). Only a SQLite table whose own name holds the
+// dot, as the source lists it, stays one name.
+QString quotedTableName(const QString& name, Dataset& ds)
+{
+    QStringList parts;
+    QString part;
+    bool inQuotes = false;
+    for (const QChar ch : name) {
+        if (ch == u'"')
+            inQuotes = !inQuotes;
+        if (ch == u'.' && !inQuotes) {
+            parts << part;
+            part.clear();
+        } else {
+            part += ch;
+        }
+    }
+    parts << part;
+    if (parts.size() > 1) {
+        try {
+            Connection* c = ds.connection();
+            if (c->driver() == DriverKind::SQLite) {
+                QSqlQuery q = c->openQuery(
+                    QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ? COLLATE NOCASE"), {name});
+                if (q.next())
+                    return quotedName(name);
+            }
+        } catch (const DbError&) {
+        }
+    }
+    for (QString& p : parts) {
+        if (p.size() >= 2 && p.startsWith(u'"') && p.endsWith(u'"'))
+            continue;
+        p = quotedName(p);
+    }
+    return parts.join(u'.');
+}
+
 struct SqlColumn {
     const Field* field = nullptr;
     FieldKind kind = FieldKind::Other;
+    DriverKind driver = DriverKind::SQLite;
 };
 
 // Appends the text as an SQL string literal: in single quotes, inner
@@ -53,6 +97,24 @@ void appendValue(QString& out, const SqlColumn& c)
     case FieldKind::DateTime:
         appendQuoted(out, c.field->displayText());
         break;
+    case FieldKind::Blob: {
+        // The bytes themselves, as a literal of the database they were
+        // read from: a script that runs back must put the same bytes (and
+        // NULL) back, not the text the grid shows for them.
+        const QVariant v = c.field->value();
+        if (v.isNull()) {
+            out += QLatin1String("null");
+        } else if (c.driver == DriverKind::PostgreSQL) {
+            out += QLatin1String("'\\x");
+            out += QLatin1String(v.toByteArray().toHex());
+            out += QLatin1String("'::bytea");
+        } else {
+            out += QLatin1String("X'");
+            out += QLatin1String(v.toByteArray().toHex());
+            out += u'\'';
+        }
+        break;
+    }
     default:
         appendQuoted(out, c.field->asString());
         break;
@@ -66,12 +128,18 @@ QList<SqlColumn> visibleColumns(const ExportSource& source, QString& columnList)
 {
     QList<SqlColumn> columns;
     columnList.clear();
+    DriverKind driver = DriverKind::SQLite;
+    try {
+        driver = source.dataset().connection()->driver();
+    } catch (const DbError&) {
+    }
     for (const ExportColumn& c : source.columns()) {
         if (!c.visible)
             continue;
         SqlColumn sc;
         sc.field = source.dataset().field(c.fieldIndex);
         sc.kind = sc.field->kind();
+        sc.driver = driver;
         if (!columns.isEmpty())
             columnList += QLatin1String(", ");
         const QString name = c.title.trimmed();
@@ -108,13 +176,16 @@ ExportSummary ExportSql(const ExportSource& source, const QString& title, const 
 
     qint64 rows = 0;
     try {
+        // Asked before the rows are read: a statement of its own would end
+        // an open cursor on some servers.
+        const QString target = quotedTableName(tableName, ds);
         ExportRowWalk walk(ds);
         // Going to the first row may run a forward-only query again, which
         // makes its fields anew: the columns are taken only after that.
         ds.first();
         QString columnList;
         const QList<SqlColumn> columns = visibleColumns(source, columnList);
-        const QString insertLine = QStringLiteral("insert into ") + quotedName(tableName) + QStringLiteral(" (")
+        const QString insertLine = QStringLiteral("insert into ") + target + QStringLiteral(" (")
                                    + columnList + QStringLiteral(") ");
         QString values;
         while (!ds.eof()) {

@@ -12,8 +12,10 @@ enum class ExportFileChoice { AskUser, UseGivenName };
 // followed by a GO line, in Windows-1251:
 //   insert into "<table>" ("A", "B") CR LF
 //   values(1, 'x'); LF CR GO LF CR CR LF
-// Numbers are written as displayed ("null" for NULL), dates and all other
-// values as quoted SQL strings (NULL gives '').
+// Numbers are written as displayed ("null" for NULL), binary values as hex
+// literals of the source database (X'..' or PostgreSQL's '\x..'::bytea,
+// "null" for NULL), dates and all other values as quoted SQL strings (NULL
+// gives ''). A qualified table name is quoted part by part.
 //
 //  title:     the save dialog's title; empty: the dataset's object name.
 //  fileName:  the proposed name (empty: the table name), or with

@@ -180,11 +180,14 @@ bool TDbGridModel::setData(const QModelIndex& index, const QVariant& value, int 
         Dataset& ds = source_->dataset();
         Field* f = ds.field(index.column());
         const QString text = value.toString();
-        if (ds.state() == Dataset::Browse) {
-            if (f->render(f->value()) == text)
-                return true; // nothing typed
+        // The cell editor hands its text over whenever it is left, typed
+        // into or not: a text equal to what the cell shows changes nothing,
+        // so a cell of a new row nobody typed into stays NULL (and a
+        // NOT NULL column still refuses the row).
+        if (f->render(f->value()) == text)
+            return true;
+        if (ds.state() == Dataset::Browse)
             ds.edit();
-        }
         f->setAsString(text);
     } catch (const DbError& e) {
         MessageBox(e.message(), QStringLiteral("Error"), Mb::Ok | Mb::IconStop);

@@ -205,9 +205,16 @@ void TDbTableForm::FillTableNames()
     if (!database_)
         return;
     try {
-        QStringList names = DbSession::instance().tableNames(*database_, true);
+        // The user's tables first, sorted; the server's own (PostgreSQL
+        // has some two hundred) after them, sorted too.
+        QStringList names = DbSession::instance().tableNames(*database_, false);
         names.sort(Qt::CaseInsensitive);
-        cbTableName->addItems(names);
+        QStringList system;
+        for (const QString& n : DbSession::instance().tableNames(*database_, true))
+            if (!names.contains(n))
+                system << n;
+        system.sort(Qt::CaseInsensitive);
+        cbTableName->addItems(names + system);
     } catch (const DbError& e) {
         showBdeError(e.message());
     }
