@@ -33,6 +33,16 @@ const QList<CommandDef>& commandTable()
          "moves the rows of a table into a table of the same or another alias (fields matched by name); "
          "exit 1 when records were skipped or nothing was moved",
          runMove},
+        {"import-text", {"ALIAS", "FILE"}, {"--group-layout", "--no-transaction"},
+         {"--into TABLE", "--group-delimiter TEXT"},
+         "appends the lines of a text file (TAB columns under a header of names, or name: value groups) "
+         "to a table (--into, else the file's directive line, else ImportData); exit 1 when it failed",
+         runImportText},
+        {"dravik", {"ALIAS", "SCRIPT"}, {"--delete-first", "--quiet"},
+         {"--source ALIAS", "--where COND", "--count N"},
+         "runs a Dravik script: \"++Table\" lines move the table from --source, other lines gathered to "
+         "\";;\" run as SQL; exit 1 when a line failed",
+         runDravik},
         {"export-structure", {"ALIAS", "FILE"}, {}, {},
          "writes the procedures and functions, views and triggers of the alias to a definition file (.ddf)",
          runExportStructure},

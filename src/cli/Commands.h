@@ -16,5 +16,7 @@ int runRunScript(CliContext& context, const CommandArgs& args);
 int runExportText(CliContext& context, const CommandArgs& args);
 int runExportSql(CliContext& context, const CommandArgs& args);
 int runMove(CliContext& context, const CommandArgs& args);
+int runImportText(CliContext& context, const CommandArgs& args);
+int runDravik(CliContext& context, const CommandArgs& args);
 int runExportStructure(CliContext& context, const CommandArgs& args);
 int runImportStructure(CliContext& context, const CommandArgs& args);

@@ -227,6 +227,7 @@ TableAppender::TableAppender(Connection& connection, const QString& table) : con
         c.name = f->name();
         c.kind = f->kind();
         c.type = f->type();
+        c.decimal = f->isDecimal();
         c.declared = i < declared.size() ? declared.at(i) : QString();
         for (const ColumnRule& r : rules) {
             if (r.name == c.name) {

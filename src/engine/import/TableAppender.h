@@ -19,6 +19,7 @@ struct AppendColumn {
     QString declared; // declared type (upper case), where the driver keeps it
     bool required = false;  // takes no NULL
     bool generated = false; // numbered by the server when the row leaves it out
+    bool decimal = false;   // an exact decimal (NUMERIC, DECIMAL): carried as its digits
 
     enum Temporal { NotTemporal, Date, Time, DateTime };
     Temporal temporal() const;

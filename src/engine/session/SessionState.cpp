@@ -82,6 +82,32 @@ QString builtInMessage(int n)
     case 17: return QStringLiteral("Records:");
     case 18: return QStringLiteral("\rBlank records:");
     case 19: return QStringLiteral("Records read before the stop:");
+    // The text import (as the English language file words them).
+    case 22: return QStringLiteral("Cannot open the file \"%s\".");
+    case 23: return QStringLiteral("Importing");
+    case 24: return QStringLiteral("The file holds no data.");
+    case 25: return QStringLiteral("No destination table is given.");
+    case 27: return QStringLiteral("The line filter turned the header line into nothing in ");
+    case 28: return QStringLiteral("The file \"%s\" has no column for the field \"%s\".");
+    case 29: return QStringLiteral("Go on with the import?");
+    case 30: return QStringLiteral("The import was stopped.");
+    case 31: return QStringLiteral("Fill the field \"%s\" with default values (Yes) or leave it as it is (No)?");
+    case 32: return QStringLiteral("Missing Column");
+    case 33: return QStringLiteral("No field of the destination table matches a column of the file.");
+    case 34: return QStringLiteral("A record could not be saved. Skip the line and go on?");
+    case 35: return QStringLiteral("Rejected Lines");
+    case 36: return QStringLiteral("Run the procedure that completes the import?");
+    case 37: return QStringLiteral("Lines rejected: %d");
+    case 38: return QStringLiteral("Records imported: %d");
+    case 39: return QStringLiteral("The text import failed:");
+    case 40: return QStringLiteral("field");
+    case 41: return QStringLiteral("line");
+    case 42: return QStringLiteral("is required.");
+    case 43: return QStringLiteral("is not a number.");
+    case 44: return QStringLiteral("is not a valid date.");
+    case 45: return QStringLiteral("is not a valid time.");
+    case 46: return QStringLiteral("is not a valid date and time.");
+    case 51: return QStringLiteral("Stop the Operation");
     case 54: return QStringLiteral("Processing");
     default: return QStringLiteral("Missing message %1. Check the \"*.lng\" file.").arg(n);
     }

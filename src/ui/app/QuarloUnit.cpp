@@ -18,6 +18,7 @@
 #include "query/SqlQueryUnit.h"
 #include "structure/DDLUnit.h"
 #include "structure/SQLScriptUnit.h"
+#include "import/TableMoveUnit.h"
 #include "table/DbTableUnit.h"
 
 #include "db/Alias.h"
@@ -752,7 +753,29 @@ void TQuarloForm::mnSQLQueryClick()
 {
     guarded([this] { AddChild(new TSqlQueryForm); });
 }
-void TQuarloForm::mnImportDataClick() {}
+void TQuarloForm::mnImportDataClick()
+{
+    guarded([this] { ShowImportForm(); });
+}
+
+TTableMoveForm* TQuarloForm::ShowImportForm()
+{
+    // One Import Data window: asking again brings the open one forward.
+    if (auto* form = qobject_cast<TTableMoveForm*>(ImportForm.data())) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
+            sub->showNormal();
+            mdiArea_->setActiveSubWindow(sub);
+        } else {
+            form->show();
+            form->raise();
+        }
+        return form;
+    }
+    auto* form = new TTableMoveForm(&TargetDatabase);
+    ImportForm = form;
+    AddChild(form);
+    return form;
+}
 void TQuarloForm::mnSynchronizeClick() {}
 void TQuarloForm::mnRunScriptsClick()
 {
@@ -785,7 +808,15 @@ void TQuarloForm::mnScriptListsClick()
 {
     guarded([this] { AddChild(TScriptListForm::Create(this)); });
 }
-void TQuarloForm::mnOpenScriptClick() {}
+void TQuarloForm::mnOpenScriptClick()
+{
+    guarded([this] {
+        TTableMoveForm* form = ShowImportForm();
+        form->dlgOpenScript.filterIndex = 1;
+        form->dlgOpenScript.initialDir.clear(); // LastFolder
+        form->btLoadListClick();
+    });
+}
 void TQuarloForm::mnExportStructureClick()
 {
     guarded([this] { ExportStructureCommand(dlgOpenScript, TargetDatabase.databaseName()); });

@@ -14,6 +14,7 @@ class QToolBar;
 class QToolButton;
 class TMainStatusBar;
 class TSelectDbForm;
+class TTableMoveForm;
 
 // Closes a window the way its close box does: a child window of the frame
 // closes with its frame, so no empty frame stays behind.
@@ -60,6 +61,8 @@ public:
     QWidget* SendCommand(int code);
     // Puts a window among the child windows and shows it.
     QMdiSubWindow* AddChild(QWidget* form);
+    // Opens the Import Data window, or brings the open one forward.
+    TTableMoveForm* ShowImportForm();
     // The open child windows, in creation order.
     QList<QWidget*> ChildForms() const;
 

@@ -1,0 +1,161 @@
+#include "DravikScript.h"
+
+#include "MoveTableData.h"
+#include "db/DbError.h"
+#include "scripts/ScriptLog.h"
+#include "scripts/ScriptSplitter.h"
+#include "session/Prompter.h"
+#include "session/SessionState.h"
+#include "session/ZelUtil.h"
+
+namespace {
+
+QString withoutLeadingBlanks(const QString& line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && line.at(i).unicode() <= 32)
+        ++i;
+    return line.mid(i);
+}
+
+QString withoutTrailingSemicolons(QString text)
+{
+    for (int k = 0; k < 2 && text.endsWith(QLatin1Char(';')); ++k)
+        text.chop(1);
+    return text;
+}
+
+// ExecuteSelectAsStatement for the length of a run, whatever ends it.
+class SelectAsStatement {
+public:
+    SelectAsStatement() : saved_(State().ExecuteSelectAsStatement) { State().ExecuteSelectAsStatement = true; }
+    ~SelectAsStatement() { State().ExecuteSelectAsStatement = saved_; }
+
+private:
+    bool saved_;
+};
+
+}
+
+DravikLineKind ClassifyDravikLine(const QString& line)
+{
+    const QString text = withoutLeadingBlanks(line);
+    if (text.startsWith(QLatin1String("//")))
+        return DravikLineKind::Comment;
+    if (text.trimmed().isEmpty())
+        return DravikLineKind::Blank;
+    if (text.startsWith(QLatin1String("++")))
+        return DravikLineKind::Move;
+    return DravikLineKind::Statement;
+}
+
+QString DravikTableName(const QString& line)
+{
+    return withoutTrailingSemicolons(withoutLeadingBlanks(line).mid(2, 255).trimmed());
+}
+
+DravikRunResult RunDravikScript(const QStringList& lines, DravikRunMode mode, int caretLine, DravikHost& host)
+{
+    DravikRunResult result;
+    const int count = int(lines.size());
+    if (count == 0)
+        return result;
+    int caret = qBound(0, caretLine, count - 1);
+    host.setCaretLine(caret);
+    int first = caret;
+    int last = mode == DravikRunMode::One ? caret : count - 1;
+    if (mode == DravikRunMode::All) {
+        first = 0;
+        host.setCaretLine(0);
+    }
+    auto moveCaret = [&](int line) { host.setCaretLine(qMin(line, count - 1)); };
+
+    SelectAsStatement selectAsStatement;
+    QStringList tables;
+    bool tablesRead = false;
+
+    // A failed line goes to the log; the user decides whether to go on.
+    auto failed = [&](const QString& what, const QString& error) {
+        ++result.failed;
+        WriteLog(what);
+        WriteLog(QStringLiteral(">>> ") + error);
+        if (mode == DravikRunMode::One)
+            return;
+        if (MessageBox(QStringLiteral("Continue the execution?"), QStringLiteral("Quest"),
+                       Mb::OkCancel | Mb::IconQuestion)
+            == Mb::IdCancel)
+            result.stopped = true;
+    };
+
+    int i = first;
+    while (i <= last && i < count) {
+        const QString& raw = lines.at(i);
+        switch (ClassifyDravikLine(raw)) {
+        case DravikLineKind::Comment:
+        case DravikLineKind::Blank:
+            break;
+        case DravikLineKind::Move: {
+            const QString name = DravikTableName(raw);
+            if (!tablesRead) {
+                tables = host.destinationTables();
+                tablesRead = true;
+            }
+            if (!tables.contains(name, Qt::CaseInsensitive)) {
+                ++result.unknown;
+                MessageBox(QStringLiteral("Unknown name: \"") + name + QStringLiteral("\"."), QStringLiteral("Error"),
+                           Mb::IconExclamation);
+                break;
+            }
+            ++result.moves;
+            if (host.moveTable(name) != 0)
+                failed(name, QStringLiteral("Operation aborted"));
+            break;
+        }
+        case DravikLineKind::Statement: {
+            // Lines are gathered until one ends with ";;" outside a quoted
+            // literal: a literal's own lines are data, not script.
+            QString text = withoutLeadingBlanks(raw);
+            SqlLexState lex;
+            lex.scan(text);
+            while (!(text.endsWith(QLatin1String(";;")) && !lex.inLiteral()) && i + 1 < count) {
+                ++i;
+                moveCaret(i);
+                text += QStringLiteral("\r\n") + lines.at(i);
+                lex.scan(lines.at(i));
+            }
+            text = withoutTrailingSemicolons(text);
+            ++result.statements;
+            try {
+                ExecuteForValue(text);
+                if (State().LastSqlFailed)
+                    failed(text, State().LastErrorText);
+            } catch (const DbError& e) {
+                failed(text, e.message());
+            }
+            break;
+        }
+        }
+        if (result.stopped)
+            break;
+        ++i;
+        moveCaret(i);
+    }
+    return result;
+}
+
+int ExecMove(const MoveSettings& settings, const QString& sourceAlias, const QString& sourceTable,
+             const QString& destTable, const QString& destDatabase, bool inScript)
+{
+    const int result = MoveTableData(QLatin1Char(':') + sourceAlias + QLatin1Char(':') + sourceTable,
+                                     QLatin1Char(':') + destDatabase + QLatin1Char(':') + destTable,
+                                     settings.deleteFirst, settings.recordCount, settings.where.trimmed());
+    if (result == -1)
+        MessageBox(QStringLiteral("General error. No records have been moved."), QStringLiteral("Error"),
+                   Mb::IconExclamation);
+    else if (result > 0)
+        MessageBox(QString::number(result) + QStringLiteral(" record(s) have been skipped."), QStringLiteral("Message"),
+                   Mb::IconExclamation);
+    else if (!inScript)
+        MessageBox(QLatin1Char('"') + destTable + QStringLiteral("\" is done!"), QStringLiteral("Message"), Mb::Ok);
+    return result;
+}
