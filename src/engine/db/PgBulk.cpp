@@ -43,13 +43,21 @@ void appendCopyValue(QByteArray& out, const QVariant& value)
         out += text.toHex();
         return;
     }
-    for (const char c : text) {
-        switch (c) {
+    // Runs without a character to escape go in whole: most values have none.
+    const char* p = text.constData();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const char* run = p;
+        while (p < end && *p != '\\' && *p != '\t' && *p != '\n' && *p != '\r')
+            ++p;
+        out.append(run, p - run);
+        if (p == end)
+            break;
+        switch (*p++) {
         case '\\': out += "\\\\"; break;
         case '\t': out += "\\t"; break;
         case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+        default: out += "\\r"; break;
         }
     }
 }
