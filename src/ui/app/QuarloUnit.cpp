@@ -19,6 +19,7 @@
 #include "structure/DDLUnit.h"
 #include "structure/SQLScriptUnit.h"
 #include "table/DbTableUnit.h"
+#include "table/SynhroFieldUnit.h"
 
 #include "db/Alias.h"
 #include "db/DbError.h"
@@ -662,7 +663,10 @@ void TQuarloForm::mnSQLQueryClick()
     guarded([this] { AddChild(new TSqlQueryForm); });
 }
 void TQuarloForm::mnImportDataClick() {}
-void TQuarloForm::mnSynchronizeClick() {}
+void TQuarloForm::mnSynchronizeClick()
+{
+    guarded([this] { AddChild(new TSynhroFieldForm(&TargetDatabase)); });
+}
 void TQuarloForm::mnRunScriptsClick()
 {
     dlgOpenScript.filterIndex = 2;
