@@ -37,20 +37,13 @@ class TestSynhroFieldWindow : public QObject {
         f.write(bytes);
         return file;
     }
+    // What the window's connection holds (written, not yet committed).
     QStringList codes()
     {
         QStringList out;
-        const QString name = QStringLiteral("check");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(fx.file);
-            db.open();
-            QSqlQuery q(db);
-            q.exec(QStringLiteral("SELECT Code FROM K ORDER BY Id"));
-            while (q.next())
-                out << q.value(0).toString();
-        }
-        QSqlDatabase::removeDatabase(name);
+        QSqlQuery q = fx.form->TargetDatabase.openQuery(QStringLiteral("SELECT Code FROM K ORDER BY Id"));
+        while (q.next())
+            out << q.value(0).toString();
         return out;
     }
 
