@@ -7,6 +7,7 @@
 #include "db/Dialect.h"
 #include "db/Query.h"
 #include "db/Table.h"
+#include "table/GridDisplay.h"
 
 namespace ExportArgs {
 
@@ -74,6 +75,10 @@ std::unique_ptr<Query> openRows(Connection& connection, const CommandArgs& args)
     // PostgreSQL cursor may ask for its next chunk ahead.
     connection.setReadAhead(true);
     rows->open();
+    // The fields as the table and query windows show them at their default
+    // column widths: the same display formats and widths, so the command
+    // line writes the bytes the window's export writes.
+    GridDisplay::ApplyDefaults(*rows);
     return rows;
 }
 

@@ -31,7 +31,8 @@ QString statementArgument(const QString& argument);
 
 // The rows to export, open, read forward only. A table is read whole in
 // its column order, with the kinds its declared column types give, as the
-// table window shows them; a query is run as it is given.
+// table window shows them; a query is run as it is given. Either way the
+// fields get the display formats and widths a window's grid gives them.
 std::unique_ptr<Query> openRows(Connection& connection, const CommandArgs& args);
 
 }

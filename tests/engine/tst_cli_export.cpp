@@ -7,6 +7,7 @@
 #include "export/SqlExport.h"
 #include "export/TextExport.h"
 #include "session/SessionState.h"
+#include "table/GridDisplay.h"
 
 #include <QtTest>
 
@@ -53,6 +54,8 @@ private slots:
         t.setDatabaseName("EXP");
         t.setTableName(table);
         t.open();
+        // As the window's grid shows it at its default column widths.
+        GridDisplay::ApplyDefaults(t);
         QString message;
         ExportText(ExportSource(t), {}, message, outDir() + "window.txt", "EXP Table: " + table);
         QCOMPARE(message, QString());
@@ -70,8 +73,11 @@ private slots:
         QCOMPARE(r.err, QString());
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(readBytes(outDir() + "cli.sql"), readBytes(outDir() + "window.sql"));
-        if (table == "D")
+        if (table == "D") {
             QVERIFY(readBytes(outDir() + "cli.sql").contains("'15.01.2020'"));
+            // Exact decimals as the grid shows them.
+            QVERIFY(readBytes(outDir() + "cli.sql").contains("12.50"));
+        }
     }
 
     // A PostgreSQL table of another schema, stored out of key order: both

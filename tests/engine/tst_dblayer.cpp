@@ -70,6 +70,59 @@ private slots:
         QCOMPARE(DbSession::instance().firstDatabase(), &demo);
     }
 
+    // The sample data is an order-entry business of its own: a few hundred
+    // customers, thousands of order lines over two years, a NULL in every
+    // column that may hold one, a view, triggers that keep the totals, and
+    // the text import's staging table.
+    void demoHoldsAnInventedOrderEntryDataSet()
+    {
+        QFile::remove(env->config() + "aliases.ini");
+        DbSession::instance().close();
+        DbSession::instance().open();
+        Connection demo;
+        demo.setDatabaseName("DEMO");
+        demo.open();
+        QVERIFY(countIn(demo, "SELECT COUNT(*) FROM Customer") >= 200);
+        QVERIFY(countIn(demo, "SELECT COUNT(*) FROM OrderLine") >= 2000);
+        QCOMPARE(countIn(demo, "SELECT COUNT(DISTINCT substr(SaleDate, 1, 4)) FROM Orders"), 2);
+        // Company names in both alphabets.
+        QVERIFY(countIn(demo, "SELECT COUNT(*) FROM Customer WHERE Company GLOB '*[А-я]*'") > 50);
+        QVERIFY(countIn(demo, "SELECT COUNT(*) FROM Customer WHERE Company GLOB '[A-Z]*'") > 50);
+        // Every order's total is the sum of its lines.
+        QCOMPARE(countIn(demo, "SELECT COUNT(*) FROM Orders o WHERE Total IS NOT "
+                               "(SELECT ROUND(SUM(Qty * Price), 2) FROM OrderLine l WHERE l.OrderNo = o.OrderNo)"),
+                 0);
+
+        QStringList tables;
+        QSqlQuery t = demo.openQuery("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+        while (t.next())
+            tables << t.value(0).toString();
+        QVERIFY(tables.contains("ImportData"));
+        for (const QString& table : tables) {
+            QSqlQuery columns = demo.openQuery("PRAGMA table_info(\"" + table + "\")");
+            while (columns.next()) {
+                const QString column = columns.value(1).toString();
+                const bool required = columns.value(3).toInt() != 0 || columns.value(5).toInt() > 0;
+                if (required)
+                    continue;
+                QVERIFY2(countIn(demo, "SELECT COUNT(*) FROM \"" + table + "\" WHERE \"" + column + "\" IS NULL") > 0,
+                         qPrintable(table + "." + column + " holds no NULL"));
+            }
+        }
+        QSqlQuery session = demo.openQuery("SELECT Session FROM ImportData");
+        QVERIFY(session.next());
+        QCOMPARE(countIn(demo, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'"), 3);
+
+        // A new line adds to its order's total, a removed one takes away.
+        const int before = countIn(demo, "SELECT CAST(ROUND(Total * 100) AS INTEGER) FROM Orders WHERE OrderNo = 10002");
+        demo.execute("INSERT INTO OrderLine VALUES (10002, 9, 1, 2, 1.25)");
+        QCOMPARE(countIn(demo, "SELECT CAST(ROUND(Total * 100) AS INTEGER) FROM Orders WHERE OrderNo = 10002"),
+                 before + 250);
+        demo.execute("DELETE FROM OrderLine WHERE OrderNo = 10002 AND LineNo = 9");
+        QCOMPARE(countIn(demo, "SELECT CAST(ROUND(Total * 100) AS INTEGER) FROM Orders WHERE OrderNo = 10002"), before);
+        demo.rollback();
+    }
+
     void connectFailures()
     {
         env->addSqliteAlias("GONE", env->root() + "missing.db");

@@ -401,9 +401,10 @@ private slots:
         db->execute("ROLLBACK");
     }
 
-    // The engine layer's listing: field lines with the type names (SQLite
-    // tells no declared length); index marks only when the table has more
-    // than one index.
+    // The engine layer's listing: field lines with the type names and the
+    // declared length of texts (SQLite's driver reports none: it comes from
+    // the declaration); index marks only when the table has more than one
+    // index.
     void engineLayerListing()
     {
         auto db = makeSchema("sqlite");
@@ -413,12 +414,12 @@ private slots:
         QCOMPARE(tree.size(), 1);
         const DdlNode* nopk = find(tree, "NOPK");
         QVERIFY(nopk);
-        QCOMPARE(source->Generate(*nopk), QString("table NOPK(\r\n  X Integer,\r\n  Y String\r\n  )"));
+        QCOMPARE(source->Generate(*nopk), QString("table NOPK(\r\n  X Integer,\r\n  Y String(5)\r\n  )"));
         // SQLite lists the newest index first: it is the "primary" one.
         db->execute("CREATE INDEX NOPK_X ON NOPK (X)");
         db->execute("COMMIT");
         QCOMPARE(source->Generate(*nopk),
-                 QString("table NOPK(\r\n  X Integer, [primary index]\r\n  Y String [index]\r\n  )"));
+                 QString("table NOPK(\r\n  X Integer, [primary index]\r\n  Y String(5) [index]\r\n  )"));
         QVERIFY(source->Generate(*find(tree, "V1")).startsWith("table V1("));
     }
 

@@ -172,6 +172,38 @@ private slots:
         QVERIFY(!source.canFetchMore());
     }
 
+    // Reading to the end of a large result keeps a bounded part of it;
+    // rows let go are read again, right, when the grid asks for them.
+    void queryReadToTheEndKeepsABoundedPart()
+    {
+        numbers(20000);
+        Query q;
+        q.setConnection(db.get());
+        q.setSql("SELECT Id FROM N ORDER BY Id");
+        QueryRowSource source(q);
+        q.open();
+        source.setCurrentRow(2);
+        QSignalSpy rows(&source, &RowSource::rowsChanged);
+        source.fetchToEnd();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(source.rowCount(), 20000);
+        QVERIFY(!source.canFetchMore());
+        QVERIFY2(source.keptRows() <= QueryRowSource::KeptBlocks * QueryRowSource::BlockRows,
+                 qPrintable(QString::number(source.keptRows())));
+        Row r;
+        for (int i : {19999, 0, 7, 10000, 19998, 256, 255, 12345}) {
+            QVERIFY2(source.rowAt(i, r), qPrintable(QString::number(i)));
+            QCOMPARE(r.at(0).toInt(), i + 1);
+        }
+        QVERIFY(!source.rowAt(20000, r));
+        QCOMPARE(source.rowCount(), 20000);
+        QVERIFY(!source.canFetchMore());
+        QCOMPARE(q.fieldByName("Id")->asInteger(), 3); // still the selected row
+        source.setCurrentRow(19999);
+        QCOMPARE(q.fieldByName("Id")->asInteger(), 20000);
+        QVERIFY(source.keptRows() <= QueryRowSource::KeptBlocks * QueryRowSource::BlockRows);
+    }
+
     // Someone else walks the result (an export): the next rows read are
     // still the right ones.
     void queryWalkedByOthersGoesOnAtItsRow()

@@ -104,6 +104,37 @@ private slots:
         QCOMPARE(listSelected, QString("BETA"));
     }
 
+    // An alias is the same in any case: the command line's "beta" connects
+    // BETA under its own name, the dialog then shows it chosen, and taking
+    // it again in another case is no switch.
+    void aliasNamesIgnoreCase()
+    {
+        form->CommandLineAlias = "beta";
+        form->FormShow();
+        QVERIFY(form->TargetDatabase.connected());
+        QCOMPARE(form->TargetDatabase.databaseName(), QString("BETA"));
+        QCOMPARE(form->TargetDatabase.aliasName(), QString("BETA"));
+        QCOMPARE(form->btSelectDb->text(), QString("DB: BETA"));
+        QCOMPARE(form->setups, 1);
+        addChildren(1);
+        form->log.clear();
+        QSignalSpy connections(&form->TargetDatabase, &Connection::connectedChanged);
+
+        form->SelectDbHook = [this](TSelectDbForm& dlg) {
+            listSelected = dlg.GetAliasName();
+            dlg.cbDbList->clearSelection();
+            dlg.SetAliasName("Beta");
+            return !dlg.GetAliasName().isEmpty();
+        };
+        form->SelectDatabase();
+        QCOMPARE(listSelected, QString("BETA"));
+        QVERIFY(connections.isEmpty());
+        QCOMPARE(form->setups, 1);
+        QCOMPARE(form->ChildForms().size(), 1);
+        QCOMPARE(form->btSelectDb->text(), QString("DB: BETA"));
+        QVERIFY(prompter.boxes.isEmpty());
+    }
+
     void firstShowRunsOnceTheWindowIsShown()
     {
         answerDialogWith("ALPHA");

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QAbstractItemView>
 #include <QtTest>
 #include <memory>
 
@@ -119,6 +121,29 @@ private slots:
         QCOMPARE(dlg->rbForward->isChecked(), !(options & esoBackwards));
         QCOMPARE(dlg->Options(), quint16(options));
         QCOMPARE(dlg->btOK->isEnabled(), !shown.isEmpty());
+    }
+
+    // A very long search text in the history does not make the dialog
+    // wider than the screen or push it off it; the box keeps a sane width
+    // and shortens long entries in its list.
+    void longHistoryEntriesKeepTheDialogOnTheScreen()
+    {
+        QByteArray longest;
+        while (longest.size() < 255)
+            longest += "customer_order_line_";
+        longest.truncate(255);
+        writeData("[FindHistory]\r\n" + longest + "\r\nshort\r\n\r\n");
+        TEdPersistent persistent;
+        FakeSearchTarget editor;
+        dlg->ShowDialog(QString::fromLatin1(longest), esoFromCaret, &editor, &persistent);
+        QVERIFY(dlg->isVisible());
+        const QRect screen = dlg->screen()->availableGeometry();
+        const QRect frame = dlg->frameGeometry();
+        QVERIFY2(screen.contains(frame), qPrintable(QString("%1,%2 %3 wide").arg(frame.x()).arg(frame.y())
+                                                        .arg(frame.width())));
+        QVERIFY2(dlg->FindHistoryBox->width() <= 420, qPrintable(QString::number(dlg->FindHistoryBox->width())));
+        QCOMPARE(dlg->FindHistoryBox->currentText(), QString::fromLatin1(longest));
+        QCOMPARE(dlg->FindHistoryBox->view()->textElideMode(), Qt::ElideMiddle);
     }
 
     void okFollowsTheBoxText()

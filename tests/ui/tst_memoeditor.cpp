@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QMdiSubWindow>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -186,6 +188,37 @@ private slots:
                               QCOMPARE(memo->geometry(), moved);
                               memo->close();
                           }));
+    }
+
+    // Centred on a window near the screen's edge, or remembered partly off
+    // the screen, the editor opens wholly on the screen.
+    void theEditorStaysOnTheScreen_data()
+    {
+        QTest::addColumn<QRect>("remembered");
+        QTest::newRow("centred on a window at the edge") << QRect();
+        QTest::newRow("remembered left of the screen") << QRect(-62, 10, 750, 410);
+        QTest::newRow("remembered below the screen") << QRect(40, 5000, 520, 300);
+        QTest::newRow("remembered larger than the screen") << QRect(0, 0, 9000, 7000);
+    }
+    void theEditorStaysOnTheScreen()
+    {
+        QFETCH(QRect, remembered);
+        fx.form->showNormal();
+        fx.form->setGeometry(0, 0, 300, 200);
+        TDbTableForm* w = fx.open("Cust");
+        qobject_cast<QMdiSubWindow*>(w->parentWidget())->move(0, 0);
+        fx.select(w, 0, "Name");
+        State().MemoBounds = remembered;
+        QRect shown, screen;
+        QVERIFY(whileOpen([&] { w->OpenMemoEditor(false); },
+                          [&](TEditMemoForm* memo) {
+                              shown = memo->frameGeometry();
+                              screen = memo->screen()->availableGeometry();
+                              memo->close();
+                          }));
+        QVERIFY2(screen.contains(shown), qPrintable(QString("%1,%2 %3x%4 on %5x%6")
+                                                        .arg(shown.x()).arg(shown.y()).arg(shown.width())
+                                                        .arg(shown.height()).arg(screen.width()).arg(screen.height())));
     }
 };
 

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -109,7 +111,95 @@ private slots:
             box->button(QMessageBox::Ok)->click();
         });
         QCOMPARE(MessageBox(text, "SQL Exception", 16), 1);
-        QCOMPARE(shown, text.left(640));
+        // Places to wrap are shown as nothing.
+        QCOMPARE(shown.remove(QChar(0x200B)), text.left(640));
+    }
+
+    // A text without blanks (a file path) wraps where it must instead of
+    // being cut at the box's edge; a short caption is not cut either.
+    void boxesShowAllOfTextAndCaption_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("caption");
+        QString path = "/home/loader/exports/";
+        while (path.size() < 300)
+            path += "customers_of_the_second_region_";
+        QTest::newRow("long path") << "Cannot create the file \"" + path + ".txt\"." << "Error";
+        QTest::newRow("quit") << "Quit program ?" << "Confirmation";
+        QTest::newRow("long caption") << "Done." << "The data were exported to the text file of the region";
+    }
+    void boxesShowAllOfTextAndCaption()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, caption);
+        InstallPrompter(&widgets);
+        QRect box, label, screen;
+        QSize labelNeeds;
+        QString shown;
+        int captionWidth = 0;
+        whenModal(this, [&](QWidget* w) {
+            auto* m = qobject_cast<QMessageBox*>(w);
+            auto* l = w->findChild<QLabel*>("qt_msgbox_label");
+            if (!m || !l) {
+                w->close();
+                return;
+            }
+            box = m->frameGeometry();
+            label = l->contentsRect();
+            // The widest line the label's text gives when laid out at the
+            // label's width: wider means cut off.
+            QTextLayout layout(l->text(), l->font());
+            QTextOption option;
+            option.setWrapMode(QTextOption::WordWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(label.width());
+                labelNeeds.setWidth(qMax(labelNeeds.width(), qCeil(line.naturalTextWidth())));
+            }
+            layout.endLayout();
+            shown = m->text();
+            screen = m->screen()->availableGeometry();
+            captionWidth = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caption);
+            QTest::keyClick(m, Qt::Key_Escape);
+        });
+        MessageBox(text, caption, 36);
+        QVERIFY(!box.isEmpty());
+        QCOMPARE(shown.remove(QChar(0x200B)), text);
+        QVERIFY2(labelNeeds.width() <= label.width(),
+                 qPrintable(QString("label needs %1, has %2").arg(labelNeeds.width()).arg(label.width())));
+        QVERIFY2(box.width() <= screen.width(), qPrintable(QString::number(box.width())));
+        QVERIFY2(box.width() >= captionWidth + 100, qPrintable(QString("%1 < %2").arg(box.width()).arg(captionWidth)));
+    }
+
+    // A server error that points into the statement keeps its caret under
+    // the right character: fixed pitch, no wrapping.
+    void caretLinesShowInFixedPitch()
+    {
+        InstallPrompter(&widgets);
+        bool fixed = false, wraps = true;
+        QString shown;
+        whenModal(this, [&](QWidget* w) {
+            auto* l = w->findChild<QLabel*>("qt_msgbox_label");
+            fixed = l && QFontInfo(l->font()).fixedPitch();
+            wraps = l && l->wordWrap();
+            shown = static_cast<QMessageBox*>(w)->text();
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        const QString error = "ERROR:  syntax error at or near \"FORM\"\nLINE 1: select * FORM customers\n"
+                              "                 ^";
+        MessageBox(error, "SQL Exception", 48);
+        QVERIFY(fixed);
+        QVERIFY(!wraps);
+        QCOMPARE(shown, error);
+
+        whenModal(this, [&](QWidget* w) {
+            auto* l = w->findChild<QLabel*>("qt_msgbox_label");
+            fixed = l && QFontInfo(l->font()).fixedPitch();
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        MessageBox("The total ^ is 3", "Message", 0);
+        QVERIFY(!fixed);
     }
 
     void boxesFollowTheStyleFlags_data()

@@ -167,6 +167,62 @@ private slots:
         QTest::mouseClick(r->btnOK, Qt::LeftButton);
         QTRY_VERIFY(!guard);
     }
+
+    // The results window opens at its designed size, frame included,
+    // centred; OK and the close box free the whole child window, frame
+    // and all, run after run.
+    void okFreesTheWholeChildWindow_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("OK") << false;
+        QTest::newRow("close box") << true;
+    }
+    void okFreesTheWholeChildWindow()
+    {
+        QFETCH(bool, closeBox);
+        form->showNormal();
+        form->resize(1000, 800);
+        QApplication::processEvents();
+        form->OpenScriptFiles = {good(1)};
+        for (int run = 0; run < 3; ++run) {
+            form->mnRerunScripts->trigger();
+            TRunScripFilesForm* r = lastResults();
+            QVERIFY(r);
+            auto* frame = qobject_cast<QMdiSubWindow*>(r->parentWidget());
+            QVERIFY(frame);
+            QCOMPARE(frame->size(), QSize(421, 482));
+            const QRect area = form->MdiArea()->viewport()->rect();
+            QVERIFY2(qAbs(frame->geometry().center().x() - area.center().x()) <= 1
+                         && qAbs(frame->geometry().center().y() - area.center().y()) <= 1,
+                     qPrintable(QString("%1,%2").arg(frame->x()).arg(frame->y())));
+            QPointer<QMdiSubWindow> frameGuard(frame);
+            if (closeBox)
+                frame->close();
+            else
+                QTest::mouseClick(r->btnOK, Qt::LeftButton);
+            QTRY_VERIFY(!frameGuard);
+            QCOMPARE(form->MdiArea()->subWindowList().size(), 0);
+        }
+    }
+
+    // A window that closes by itself (not through its frame) leaves no
+    // empty frame behind either.
+    void aWindowClosingItselfTakesItsFrame()
+    {
+        auto* child = new RecorderChild("child");
+        QMdiSubWindow* frame = form->AddChild(child);
+        QPointer<QMdiSubWindow> guard(frame);
+        child->close();
+        QTRY_VERIFY(!guard);
+        QVERIFY(form->ChildForms().isEmpty());
+
+        // A minimized window is hidden on purpose and stays.
+        auto* kept = new RecorderChild("kept");
+        QMdiSubWindow* minimized = form->AddChild(kept);
+        minimized->showMinimized();
+        QTest::qWait(20);
+        QCOMPARE(form->MdiArea()->subWindowList().size(), 1);
+    }
 };
 
 QTEST_MAIN(RunScriptsTest)

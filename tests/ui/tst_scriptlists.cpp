@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QMdiArea>
 #include <QtTest>
 #include <memory>
 
@@ -207,6 +208,8 @@ private slots:
         QTest::mouseClick(w->btnRun, Qt::LeftButton);
         QTRY_VERIFY(!guard);
         QTRY_COMPARE(resultsWindows(), 0);
+        // No empty frame stays behind: neither the list's nor the results'.
+        QTRY_COMPARE(form->MdiArea()->subWindowList().size(), 0);
     }
 
     void folderCannotBeCreated()

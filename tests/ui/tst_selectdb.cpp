@@ -50,12 +50,15 @@ private slots:
         sqliteAlias(env, "MAIN");
         env.addSqliteAlias("ARCHIVE");
         env.addSqliteAlias("Zeta");
+        env.addSqliteAlias("beta");
         {
             TSelectDbForm dlg;
             QCOMPARE(dlg.windowTitle(), QString("Select Database Alias"));
             QCOMPARE(dlg.minimumSize(), QSize(300, 200));
-            QCOMPARE(entries(dlg), (QStringList{"ARCHIVE", "MAIN", "Zeta"}));
-            QCOMPARE(dlg.GetAliasName(), QString()); // nothing connected yet
+            // Sorted without regard to case.
+            QCOMPARE(entries(dlg), (QStringList{"ARCHIVE", "beta", "MAIN", "Zeta"}));
+            // Nothing connected yet: the first entry is chosen.
+            QCOMPARE(dlg.GetAliasName(), QString("ARCHIVE"));
         }
         Connection target;
         target.setDatabaseName("MAIN");
@@ -65,7 +68,9 @@ private slots:
         QCOMPARE(dlg.GetAliasName(), QString("MAIN"));
         dlg.SetAliasName("ARCHIVE");
         QCOMPARE(dlg.GetAliasName(), QString("ARCHIVE"));
-        dlg.SetAliasName("archive"); // names compare exactly
+        dlg.SetAliasName("main"); // alias names are the same in any case
+        QCOMPARE(dlg.GetAliasName(), QString("MAIN"));
+        dlg.SetAliasName("NONE");
         QCOMPARE(dlg.GetAliasName(), QString());
     }
 
@@ -77,6 +82,7 @@ private slots:
         TSelectDbForm dlg;
         bool openAfterEmptyEnter = false;
         const int result = runModal(dlg, [&] {
+            dlg.cbDbList->clearSelection();
             QTest::keyClick(dlg.cbDbList, Qt::Key_Return);
             openAfterEmptyEnter = dlg.isVisible() && dlg.result() == 0;
             // Enter means OK even on another button.
@@ -118,11 +124,44 @@ private slots:
         env.addSqliteAlias("ONE");
         TSelectDbForm dlg;
         const int result = runModal(dlg, [&] {
+            dlg.cbDbList->clearSelection();
             dlg.btOk->click();
             if (dlg.isVisible())
                 dlg.btCancel->click();
         });
         QCOMPARE(result, int(QDialog::Rejected));
+    }
+
+    // The keys work from the moment the dialog opens, also with a single
+    // alias: the first (or the connected) entry is chosen already.
+    void keysChooseFromTheStart_data()
+    {
+        QTest::addColumn<QStringList>("aliases");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("one alias, Enter") << QStringList{"ONLY"} << QList<int>{} << "ONLY";
+        QTest::newRow("one alias, Down") << QStringList{"ONLY"} << QList<int>{Qt::Key_Down} << "ONLY";
+        QTest::newRow("one alias, Up") << QStringList{"ONLY"} << QList<int>{Qt::Key_Up} << "ONLY";
+        QTest::newRow("two, Down") << QStringList{"ONE", "TWO"} << QList<int>{Qt::Key_Down} << "TWO";
+        QTest::newRow("two, Down Up") << QStringList{"ONE", "TWO"} << QList<int>{Qt::Key_Down, Qt::Key_Up}
+                                      << "ONE";
+    }
+    void keysChooseFromTheStart()
+    {
+        QFETCH(QStringList, aliases);
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, chosen);
+        TestEnv env;
+        for (const QString& a : aliases)
+            env.addSqliteAlias(a);
+        TSelectDbForm dlg;
+        const int result = runModal(dlg, [&] {
+            for (int key : keys)
+                QTest::keyClick(dlg.cbDbList, Qt::Key(key));
+            QTest::keyClick(dlg.cbDbList, Qt::Key_Return);
+        });
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(dlg.GetAliasName(), chosen);
     }
 
     void refreshReadsTheAliasesAgain()

@@ -66,7 +66,7 @@ private slots:
         fx.form->btOpenTable->click();
         QCOMPARE(fx.form->ChildForms().size(), 2);
         QVERIFY(qobject_cast<TDbTableForm*>(fx.form->ChildForms().last()) != first);
-        QVERIFY(fx.prompter.boxes.isEmpty());
+        QVERIFY2(fx.prompter.boxes.isEmpty(), qPrintable(fx.prompter.boxes.value(0).caption + ": " + fx.prompter.boxes.value(0).text));
     }
 
     // On PostgreSQL the user's tables, of every schema, come before the
@@ -567,15 +567,15 @@ private slots:
         QVERIFY(fx.prompter.boxes.isEmpty());
         QCOMPARE(fx.read("SELECT COUNT(*) FROM Ord"), QStringList{"5"});
 
-        // A derived window leaves Ctrl+Del to the grid's own question.
+        // A derived window leaves Ctrl+Del to the grid, which asks nothing
+        // over rows that cannot be deleted (a query's).
         QueryStandIn q(&fx.form->TargetDatabase);
         q.qrData->setSql("SELECT * FROM Ord");
         q.qrData->open();
         q.dbgData->setCurrentIndex(q.dsData->index(0, 0));
         QTest::keyClick(q.dbgData, Qt::Key_Delete, Qt::ControlModifier);
-        QCOMPARE(fx.prompter.boxes.size(), 2); // the question, then the query's refusal
-        QCOMPARE(fx.prompter.boxes[0].text, QString("Delete record?"));
-        QCOMPARE(fx.prompter.boxes[1].caption, QString("Error"));
+        QVERIFY(fx.prompter.boxes.isEmpty());
+        QCOMPARE(fx.read("SELECT COUNT(*) FROM Ord"), QStringList{"5"});
     }
 
     void ctrlCCopiesTheSelectedField()
@@ -765,6 +765,182 @@ private slots:
         QCOMPARE(colourOfRow(2), TGridRowColours::OddRowColour());
         QCOMPARE(TGridRowColours::OddRowColour(), QColor(0xFF, 0xFF, 0xEF));
         QCOMPARE(TGridRowColours::EvenRowColour(), QColor(0x00, 0xFF, 0xFF));
+    }
+
+    // Every row of a tall grid alternates with its neighbours (the grid
+    // line counts in the row height), also after a scroll; and a scroll
+    // paints the whole grid again, not only the rows it uncovers.
+    void stripesStayRegularWhileScrolling()
+    {
+        execSqlite(fx.file, {"CREATE TABLE Many (Id INTEGER PRIMARY KEY, Name VARCHAR(10))",
+                             "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < 300) "
+                             "INSERT INTO Many SELECT i, 'r' || i FROM s"});
+        TDbTableForm* w = fx.open();
+        w->FillTableNames();
+        fx.choose(w, "Many");
+        qobject_cast<QMdiSubWindow*>(w->parentWidget())->resize(500, 1200);
+        QApplication::processEvents();
+        QTableView* grid = w->dbgData;
+        const int name = fx.column(w, "Name");
+        const int x = grid->columnViewportPosition(name) + grid->columnWidth(name) - 3;
+        auto checkStripes = [&](const char* when) {
+            const QImage image = grid->viewport()->grab().toImage();
+            int checked = 0;
+            QColor previous;
+            for (int row = grid->rowAt(0); row >= 0 && grid->rowViewportPosition(row) + grid->rowHeight(row)
+                                                            <= grid->viewport()->height();
+                 ++row) {
+                if (row == grid->currentIndex().row())
+                    continue; // painted as selected
+                const QColor c = image.pixelColor(x, grid->rowViewportPosition(row) + 2);
+                QVERIFY2(c == TGridRowColours::OddRowColour() || c == TGridRowColours::EvenRowColour(),
+                         qPrintable(QString("%1: row %2 is %3").arg(when).arg(row).arg(c.name())));
+                if (previous.isValid() && grid->currentIndex().row() != row - 1)
+                    QVERIFY2(c != previous, qPrintable(QString("%1: rows %2 and %3 alike").arg(when).arg(row - 1).arg(row)));
+                previous = c;
+                ++checked;
+            }
+            QVERIFY2(checked > 40, qPrintable(QString::number(checked)));
+        };
+        checkStripes("at the top");
+
+        struct PaintLog : QObject {
+            QRegion painted;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    painted += static_cast<QPaintEvent*>(e)->region();
+                return false;
+            }
+        } log;
+        grid->viewport()->installEventFilter(&log);
+        QApplication::processEvents();
+        log.painted = QRegion();
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->value() + 3);
+        QTRY_VERIFY(!log.painted.isEmpty());
+        QApplication::processEvents();
+        // All of the grid that can be seen (the frame may reach past the
+        // main window's area).
+        const QRegion visible = grid->viewport()->visibleRegion();
+        QVERIFY(!visible.isEmpty());
+        QVERIFY2((visible - log.painted).isEmpty(),
+                 qPrintable(QString("painted %1 of %2").arg(log.painted.boundingRect().height())
+                                .arg(visible.boundingRect().height())));
+        grid->viewport()->removeEventFilter(&log);
+        checkStripes("after a scroll");
+    }
+
+    // ------------------------------------------------------ small keys
+
+    // Every key but Enter opens the table name list: Down does not switch
+    // the table behind the user's back.
+    void keysInTheTableNameBoxOpenItsList_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Down") << int(Qt::Key_Down);
+        QTest::newRow("Up") << int(Qt::Key_Up);
+        QTest::newRow("PageDown") << int(Qt::Key_PageDown);
+        QTest::newRow("End") << int(Qt::Key_End);
+    }
+    void keysInTheTableNameBoxOpenItsList()
+    {
+        QFETCH(int, key);
+        TDbTableForm* w = fx.open("Ord");
+        w->cbTableName->setFocus();
+        QTest::keyClick(w->cbTableName, Qt::Key(key));
+        QVERIFY(w->cbTableName->view()->isVisible());
+        QCOMPARE(w->cbTableName->currentText(), QString("Ord"));
+        QCOMPARE(w->tblData->tableName(), QString("Ord"));
+        w->cbTableName->hidePopup();
+    }
+
+    // Alt + double-click starts a relation and opens no cell editor, also
+    // on the selected cell; Ctrl+End and Ctrl+Home keep the column and show
+    // the record they go to.
+    void gestureAndJumpKeys()
+    {
+        execSqlite(fx.file, {"CREATE TABLE Many (Id INTEGER PRIMARY KEY, Name VARCHAR(10), Qty INTEGER)",
+                             "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < 300) "
+                             "INSERT INTO Many SELECT i, 'r' || i, i FROM s"});
+        TDbTableForm* w = fx.open();
+        w->FillTableNames();
+        fx.choose(w, "Many");
+        fx.select(w, 0, "Name");
+        const QPoint at = w->dbgData->visualRect(w->dbgData->currentIndex()).center();
+        QTest::mouseClick(w->dbgData->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(w->dbgData->viewport(), Qt::LeftButton, Qt::AltModifier, at);
+        QTest::mouseRelease(w->dbgData->viewport(), Qt::LeftButton, Qt::AltModifier, at);
+        QTest::qWait(QApplication::doubleClickInterval() + 150);
+        QVERIFY(!w->dbgData->Editing());
+        QCOMPARE(fx.table(w)->state(), Dataset::Browse);
+
+        QTest::keyClick(w->dbgData, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(w->dbgData->currentIndex().row(), 299);
+        QCOMPARE(w->dbgData->currentIndex().column(), fx.column(w, "Name"));
+        QTest::keyClick(w->dbgData, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(w->dbgData->currentIndex().row(), 0);
+        QCOMPARE(w->dbgData->currentIndex().column(), fx.column(w, "Name"));
+
+        // On the first record already, with the view scrolled away.
+        w->dbgData->verticalScrollBar()->setValue(w->dbgData->verticalScrollBar()->maximum());
+        QVERIFY(w->dbgData->rowViewportPosition(0) < 0);
+        QTest::keyClick(w->dbgData, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(w->dbgData->currentIndex().row(), 0);
+        QCOMPARE(w->dbgData->rowViewportPosition(0), 0);
+        QVERIFY(fx.prompter.boxes.isEmpty());
+    }
+
+    // ---------------------------------------------- posting in a sorted table
+
+    // A posted row that moves far in the order is found again by counting
+    // the rows before it, not by reading the table block by block; the
+    // window stands on it afterwards.
+    void postInALargeSortedTableFindsTheRowAtOnce_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("row");
+        QTest::newRow("ascending, to the end") << "Name" << "Name" << "zzz" << 20;
+        QTest::newRow("ascending, to the start") << "Name" << "Name" << "0" << 15000;
+        QTest::newRow("descending") << "Name DESC" << "Name" << "0" << 20;
+        QTest::newRow("ties on the first field") << "Grp;Name" << "Name" << "zzz" << 20;
+        QTest::newRow("to NULL, ascending") << "Qty;Id" << "Qty" << "" << 19990;
+        QTest::newRow("to NULL, descending") << "Qty DESC;Id" << "Qty" << "" << 10;
+    }
+    void postInALargeSortedTableFindsTheRowAtOnce()
+    {
+        QFETCH(QString, order);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(int, row);
+        execSqlite(fx.file, {"CREATE TABLE Big (Id INTEGER PRIMARY KEY, Name VARCHAR(20), Grp INTEGER, Qty INTEGER)",
+                             "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < 20000) "
+                             "INSERT INTO Big SELECT i, printf('n%05d', (i * 7919) % 20000), i % 5, i FROM s",
+                             "UPDATE Big SET Qty = NULL WHERE Id % 1000 = 0"});
+        TDbTableForm* w = fx.open();
+        w->FillTableNames();
+        fx.choose(w, "Big");
+        fx.table(w)->close();
+        fx.table(w)->setIndexFieldNames(order);
+        fx.table(w)->open();
+        w->AfterExecute();
+        fx.select(w, row, field);
+        const qlonglong id = fx.table(w)->fieldByName("Id")->asInteger();
+        const int readsBefore = fx.table(w)->chunkReads();
+        fx.table(w)->edit();
+        fx.table(w)->fieldByName(field)->setAsString(typed);
+        fx.table(w)->post();
+        QVERIFY(fx.prompter.boxes.isEmpty());
+        QCOMPARE(fx.table(w)->fieldByName("Id")->asInteger(), id);
+        // Where the server puts it in that order.
+        QString orderBy = order;
+        orderBy.replace(';', ", ");
+        const QStringList ids = fx.read("SELECT Id FROM Big ORDER BY " + orderBy);
+        QCOMPARE(ids.value(fx.table(w)->recNo()), QString::number(id));
+        QCOMPARE(w->dbgData->currentIndex().row(), fx.table(w)->recNo());
+        QVERIFY2(fx.table(w)->chunkReads() - readsBefore <= 4,
+                 qPrintable(QString("%1 blocks read").arg(fx.table(w)->chunkReads() - readsBefore)));
     }
 
     // --------------------------------------------------------- large table

@@ -3,6 +3,8 @@
 // data-only export are put back afterwards.
 #include "TableFixtures.h"
 
+#include "CliRunner.h"
+
 #include "export/ExportTxtOpts.h"
 #include "query/SqlQueryUnit.h"
 #include "query/FindDlg.h"
@@ -105,6 +107,76 @@ private slots:
         const QByteArray exported = read(text);
         QVERIFY(exported.contains("Export"));
         QVERIFY(exported.contains("select Id, Name from Cust order by Id"));
+    }
+
+    // The command line writes the bytes the window's export writes: the
+    // same fields, display formats and widths (the window's columns at
+    // their default sizes), for a table and for a query, in every layout.
+    void commandLineWritesTheWindowsBytes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("fixed");
+        QTest::addColumn<bool>("header");
+        for (const char* kind : {"table", "query", "sql"})
+            for (bool fixed : {false, true})
+                for (bool header : {true, false}) {
+                    if (QString(kind) == "sql" && (fixed || !header))
+                        continue;
+                    QTest::addRow("%s%s%s", kind, fixed ? ", fixed" : "", header ? "" : ", no header")
+                        << kind << fixed << header;
+                }
+    }
+    void commandLineWritesTheWindowsBytes()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, fixed);
+        QFETCH(bool, header);
+        execSqlite(fx.file,
+                   {"CREATE TABLE Money (Id INTEGER PRIMARY KEY, Customer VARCHAR(40), Total NUMERIC(12,2), "
+                    "Rate DECIMAL(9,4), Price REAL, Shipped DATE, AVeryLongColumnTitleForTheWidth INTEGER, Note TEXT)",
+                    "INSERT INTO Money VALUES (1, 'Tsvetna Gradina OOD', 1234.5, 0.125, 2.5, '2024-03-05', 7, 'a')",
+                    "INSERT INTO Money VALUES (2, 'Ars Longa SRL, Pazardzhik branch of the company', 5000, 2, "
+                    "10, NULL, NULL, NULL)",
+                    "INSERT INTO Money VALUES (3, NULL, NULL, NULL, NULL, '2025-12-31', -3, '')"});
+        const QString sql = "select * from Money order by Id";
+        TDbTableForm* w = nullptr;
+        if (kind == "query") {
+            QTest::keyClick(fx.form.get(), Qt::Key_F6);
+            auto* q = qobject_cast<TSqlQueryForm*>(fx.form->ChildForms().last());
+            QVERIFY(q);
+            q->edSQL->setText(sql);
+            q->edSQL->setFocus();
+            QTest::keyClick(q->edSQL, Qt::Key_F9);
+            w = q;
+        } else {
+            w = fx.open();
+            w->FillTableNames();
+            fx.choose(w, "Money");
+        }
+        QVERIFY(w && w->DataSet && w->DataSet->active());
+        QVERIFY(fx.prompter.boxes.isEmpty());
+
+        TExportTxtOpts options;
+        options.fixedWidth = fixed;
+        options.headerAndFooter = header;
+        State().ExportTxtOpts = options;
+        const QString fromWindow = chooseFile("window.out");
+        DeliverCommand(w, kind == "sql" ? cmExportSql : cmExportText);
+        QVERIFY(QFile::exists(fromWindow));
+
+        const QString fromCli = fx.env->root() + "cli.out";
+        QStringList args{kind == "sql" ? "export-sql" : "export-text", "T"};
+        args << (kind == "query" ? QStringList{"--query", sql} : QStringList{"--table", "Money"});
+        if (fixed)
+            args << "--fixed";
+        if (!header)
+            args << "--no-header";
+        args << "--out" << fromCli;
+        const CliResult r = RunCli(*fx.env, args);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const QByteArray window = read(fromWindow), cli = read(fromCli);
+        QVERIFY2(window.contains("1234.50"), window.constData());
+        QCOMPARE(cli, window);
     }
 };
 

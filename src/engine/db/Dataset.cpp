@@ -226,8 +226,13 @@ void Dataset::buildFields(const QSqlRecord& record, const QStringList& declaredT
         const QSqlField f = record.field(i);
         const QString declared = i < declaredTypes.size() ? declaredTypes.at(i) : QString();
         const FieldKind kind = KindOfColumn(f.metaType(), f.typeID(), declared, driver);
-        fields_.push_back(std::make_unique<Field>(this, i, f.name(), kind, qMax(0, f.length()), f.metaType()));
+        // SQLite reports no length; the declared one (VARCHAR(40)) is the size.
+        const int length = f.length() > 0 ? f.length() : DeclaredLength(declared);
+        fields_.push_back(std::make_unique<Field>(this, i, f.name(), kind, qMax(0, length), f.metaType()));
         fields_.back()->setDecimal(kind == FieldKind::Numeric && IsDecimalColumn(f.typeID(), declared, driver));
+        if (fields_.back()->isDecimal())
+            fields_.back()->setScale(declared.isEmpty() ? (f.precision() >= 0 ? f.precision() : -1)
+                                                        : DeclaredScale(declared));
     }
     current_ = Row(record.count());
 }

@@ -100,6 +100,20 @@ bool IsDecimalColumn(int typeId, const QString& declaredType, int driver)
     return false;
 }
 
+int DeclaredScale(const QString& declaredType)
+{
+    static const QRegularExpression scaleOf(QStringLiteral("\\(\\s*\\d+\\s*,\\s*(\\d+)\\s*\\)"));
+    const QRegularExpressionMatch m = scaleOf.match(declaredType);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+int DeclaredLength(const QString& declaredType)
+{
+    static const QRegularExpression lengthOf(QStringLiteral("\\(\\s*(\\d+)"));
+    const QRegularExpressionMatch m = lengthOf.match(declaredType);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
 QString DecimalTextOf(const QVariant& v)
 {
     if (v.isNull())

@@ -25,6 +25,10 @@ public:
     // digits (a text) where the driver gives them so, never through a double.
     bool isDecimal() const { return decimal_; }
     void setDecimal(bool on) { decimal_ = on; }
+    // Digits after the point an exact decimal is declared with (NUMERIC(12,2)
+    // has 2); -1 when the declaration does not say.
+    int scale() const { return scale_; }
+    void setScale(int digits) { scale_ = digits; }
     int size() const { return length_; } // declared length, 0 when not known
     // Characters the field shows; set by the window that shows it, else
     // derived from the kind and the declared length.
@@ -72,6 +76,7 @@ private:
     int displayWidth_ = -1;
     QString displayFormat_;
     bool decimal_ = false;
+    int scale_ = -1;
 };
 
 // Field kind from what a driver reports: the value type, the driver's own
@@ -79,6 +84,12 @@ private:
 FieldKind KindOfColumn(QMetaType type, int typeId, const QString& declaredType, int driver);
 // Whether such a column holds exact decimals (NUMERIC, DECIMAL, MONEY).
 bool IsDecimalColumn(int typeId, const QString& declaredType, int driver);
+// The scale of a declared type such as "NUMERIC(12,2)" or "decimal(9, 4)";
+// -1 when it gives none.
+int DeclaredScale(const QString& declaredType);
+// The length of a declared type such as "VARCHAR(40)" or "NUMERIC(12,2)"
+// (its first number); 0 when it gives none.
+int DeclaredLength(const QString& declaredType);
 // The plain decimal text of a numeric value (integer, double, or the text
 // an exact decimal is carried as); empty for NULL and what is no number.
 QString DecimalTextOf(const QVariant& value);

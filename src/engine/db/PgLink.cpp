@@ -254,6 +254,7 @@ QSqlRecord recordOf(const PGresult* result)
         const Oid type = PQftype(result, i);
         QMetaType meta(QMetaType::QString);
         int length = -1;
+        int scale = -1; // digits after the point of a NUMERIC(p,s)
         const int mod = PQfmod(result, i);
         switch (type) {
         case BoolOid: meta = QMetaType(QMetaType::Bool); break;
@@ -262,8 +263,10 @@ QSqlRecord recordOf(const PGresult* result)
         case Float4Oid: case Float8Oid: meta = QMetaType(QMetaType::Double); break;
         case NumericOid:
             meta = QMetaType(QMetaType::Double);
-            if (mod >= 4)
+            if (mod >= 4) {
                 length = ((mod - 4) >> 16) & 0xffff;
+                scale = (mod - 4) & 0xffff;
+            }
             break;
         case DateOid: meta = QMetaType(QMetaType::QDate); break;
         case TimeOid: meta = QMetaType(QMetaType::QTime); break;
@@ -278,6 +281,7 @@ QSqlRecord recordOf(const PGresult* result)
         QSqlField f(QString::fromUtf8(PQfname(result, i)), meta);
         f.setSqlType(int(type));
         f.setLength(length);
+        f.setPrecision(scale);
         r.append(f);
     }
     return r;

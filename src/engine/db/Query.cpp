@@ -136,6 +136,7 @@ bool Query::doFirst()
 bool Query::doNext()
 {
     const bool has = fetch();
-    setPosition(has ? recNo() + 1 : recNo(), !has, isEmpty());
+    // The row read is the cursor's, whichever row was presented before.
+    setPosition(has ? fetched_ - 1 : recNo(), !has, isEmpty());
     return has;
 }

@@ -57,6 +57,9 @@ public:
     // and the row the user selects there is what fields and detail tables
     // see. Only in browse state.
     void presentRow(int recNo, const Row& values);
+    // The row the cursor itself stands on (the last one read since the
+    // statement ran), whatever row is presented; -1 before the first.
+    int cursorRow() const { return fetched_ - 1; }
 
 protected:
     void doOpen() override;

@@ -322,6 +322,7 @@ const QVector<Row>* Table::chunk(int index)
     Connection* c = connection();
     const Where w = whereClause();
     const QString limit = c->dialect().limitClause(kChunkRows, index * kChunkRows);
+    ++chunkReads_;
     // Read as the query window reads (a cursor of the driver's library on
     // SQLite and PostgreSQL): values come exactly as the server holds them,
     // times finer than milliseconds included.
@@ -447,6 +448,66 @@ Table::Where Table::keyCondition(const Row& values) const
     return w;
 }
 
+int Table::positionOf(const Row& values)
+{
+    Connection* c = connection();
+    // Where NULLs go in an ascending order: SQLite puts them first,
+    // PostgreSQL last; elsewhere the place is not known.
+    bool nullsFirst = true;
+    switch (c->driver()) {
+    case DriverKind::SQLite: nullsFirst = true; break;
+    case DriverKind::PostgreSQL: nullsFirst = false; break;
+    default: return -1;
+    }
+    QStringList names = splitNames(indexFieldNames_);
+    if (names.isEmpty())
+        for (const IndexDef& i : indexDefs_)
+            if (i.primary)
+                names = i.fields;
+    if (names.isEmpty())
+        return -1;
+    const Dialect& d = c->dialect();
+    // A row comes before this one when it is before it on the first sort
+    // field, or equal there and before it on the next, and so on.
+    QString before = QStringLiteral("1=0");
+    QVariantList beforeBinds;
+    for (auto it = names.crbegin(); it != names.crend(); ++it) {
+        const Field* f = findField(it->section(' ', 0, 0));
+        if (!f || f->index() >= values.size())
+            return -1;
+        const bool descending = it->section(' ', 1).trimmed().compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+        const QString x = d.quoteIdentifier(f->name());
+        const QVariant v = values.at(f->index());
+        // NULL comes first when ascending with NULLs first, or descending
+        // with NULLs last.
+        const bool nullLeads = nullsFirst != descending;
+        QString less;
+        QVariantList lessBinds;
+        if (v.isNull()) {
+            less = nullLeads ? QStringLiteral("1=0") : x + QStringLiteral(" IS NOT NULL");
+        } else {
+            less = x + (descending ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));
+            lessBinds << v;
+            if (nullLeads)
+                less = '(' + x + QStringLiteral(" IS NULL OR ") + less + ')';
+        }
+        const QString equal = v.isNull() ? x + QStringLiteral(" IS NULL") : x + QStringLiteral(" = ?");
+        // Built from the last field back: before(i) = less(i) OR (equal(i) AND before(i+1)).
+        before = '(' + less + QStringLiteral(" OR (") + equal + QStringLiteral(" AND ") + before + QStringLiteral("))");
+        QVariantList binds = lessBinds;
+        if (!v.isNull())
+            binds << v;
+        beforeBinds = binds + beforeBinds;
+    }
+    Where w = whereClause();
+    w.sql += (w.sql.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + before;
+    w.binds += beforeBinds;
+    QSqlQuery q = c->openQuery(QStringLiteral("SELECT COUNT(*) FROM ") + quotedTable() + w.sql, w.binds);
+    const int n = q.next() ? q.value(0).toInt() : -1;
+    q.finish();
+    return n;
+}
+
 void Table::reopenKeeping(const Row& locate)
 {
     const int wanted = qMax(0, recNo());
@@ -467,9 +528,26 @@ void Table::reopenKeeping(const Row& locate)
     int found = -1;
     Row r;
     const int start = qMin(wanted, count_ - 1);
-    if (rowAt(start, r) && matches(r)) {
+    // In a sorted table the row may have moved far: the rows before it are
+    // counted and it is looked for from there, among the rows that sort
+    // equal to it. A row the count cannot place is looked for row by row.
+    int counted = -1;
+    try {
+        counted = positionOf(locate);
+    } catch (const DbError&) {
+        counted = -1; // a value the server cannot compare: looked for below
+    }
+    if (counted >= 0 && counted < count_) {
+        for (int i = counted; i < count_ && i < counted + 2 * kChunkRows; ++i) {
+            if (rowAt(i, r) && matches(r)) {
+                found = i;
+                break;
+            }
+        }
+    }
+    if (found < 0 && rowAt(start, r) && matches(r)) {
         found = start;
-    } else {
+    } else if (found < 0) {
         for (int i = 0; i < count_ && i < kLocateLimit; ++i) {
             if (rowAt(i, r) && matches(r)) {
                 found = i;

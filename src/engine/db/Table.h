@@ -58,6 +58,9 @@ public:
 
     // Rows held in memory now (bounded whatever the table's size).
     int cachedRows() const;
+    // Blocks of rows read from the server since the table opened (each is
+    // one ordered read); what a benchmark or a test counts.
+    int chunkReads() const { return chunkReads_; }
 
     // " ORDER BY" the table's primary key (else its row identity): a whole
     // table read at once comes in the order its window shows it, not in
@@ -84,6 +87,10 @@ private:
     const QVector<Row>* chunk(int index);
     void invalidate();
     void reopenKeeping(const Row& locate);
+    // Where a row with these values stands in the current order, from one
+    // count of the rows before it; -1 when the order cannot be compared
+    // that way (no order, a driver whose NULLs sort in an unknown place).
+    int positionOf(const Row& values);
     void masterScrolled();
     void restartWithMaster();
     // Restarts after a change of the filter; when the server refuses the
@@ -109,6 +116,7 @@ private:
     int count_ = 0;
     QHash<int, QVector<Row>> chunks_;
     QList<int> chunkOrder_; // least recently used first
+    int chunkReads_ = 0;
 
     // A walk row by row (next after next, as exports, sums and copies do)
     // reads from one open cursor instead of fetching chunk after chunk

@@ -76,10 +76,12 @@ QString builtInMessage(int n)
     case 15: return QStringLiteral("Check that the file is not open in another program and that the folder can be "
                                    "written to. ");
     // The column sum's result (as the English file words it): before the
-    // sum, the record count and the count of blank values.
+    // sum, the record count, the count of blank values and the count of
+    // records read when the walk was stopped.
     case 16: return QStringLiteral("Sum of");
     case 17: return QStringLiteral("Records:");
     case 18: return QStringLiteral("\rBlank records:");
+    case 19: return QStringLiteral("Records read before the stop:");
     case 54: return QStringLiteral("Processing");
     default: return QStringLiteral("Missing message %1. Check the \"*.lng\" file.").arg(n);
     }

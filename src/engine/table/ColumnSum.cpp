@@ -87,15 +87,15 @@ QString ColumnSumMask(const Field& field)
     if (numeric && !field.displayFormat().isEmpty())
         return field.displayFormat();
     QString mask = QStringLiteral("### ### ##0");
-    if (field.isFloat() || !numeric)
+    if (field.isFloat() || field.isDecimal() || !numeric)
         mask += QStringLiteral(".00##");
     return mask;
 }
 
-QString ColumnSumText(const QString& label, const QString& sumText, int recordCount, int blanks)
+QString ColumnSumText(const QString& label, const QString& sumText, int recordCount, int blanks, bool stoppedEarly)
 {
     QString text = Msg(16) + QStringLiteral(" \"") + label + QStringLiteral("\":   ") + sumText
-        + QStringLiteral("\r\r") + Msg(17) + QStringLiteral("   ") + QString::number(recordCount);
+        + QStringLiteral("\r\r") + Msg(stoppedEarly ? 19 : 17) + QStringLiteral("   ") + QString::number(recordCount);
     if (blanks > 0)
         text += Msg(18) + QStringLiteral("   ") + QString::number(blanks);
     return text + '\r';
@@ -109,8 +109,13 @@ long double SumColumn(Dataset& dataset, const QString& fieldName, bool show)
         const QString label = field->displayName().isEmpty() ? field->name() : field->displayName();
         const QString sumText = result.cancelled ? QStringLiteral("<n.a.>")
                                                  : FormatNumber(ColumnSumMask(*field), result.sumText);
-        const int count = dataset.recordCount() >= 0 ? dataset.recordCount() : result.records;
-        MessageBox(ColumnSumText(label, sumText, count, result.blanks), Msg(0), Mb::Ok | Mb::IconInformation);
+        // A forward-only result knows its size only once walked to the end;
+        // a walk stopped early says how many records it read, as such.
+        const bool countKnown = dataset.recordCount() >= 0;
+        const int count = countKnown ? dataset.recordCount() : result.records;
+        const bool partial = !countKnown && result.cancelled;
+        MessageBox(ColumnSumText(label, sumText, count, result.blanks, partial), Msg(0),
+                   Mb::Ok | Mb::IconInformation);
     }
     return result.sum;
 }

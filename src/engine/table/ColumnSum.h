@@ -33,5 +33,8 @@ QString ColumnSumMask(const Field& field);
 
 // The message of the result: message 16, the label in quotes, the sum,
 // message 17 with the record count and, with blank records, message 18
-// with their count.
-QString ColumnSumText(const QString& label, const QString& sumText, int recordCount, int blanks);
+// with their count. A count of the records read by a walk that stopped
+// before the end (the size of a forward-only result is not known then)
+// follows message 19 instead of 17.
+QString ColumnSumText(const QString& label, const QString& sumText, int recordCount, int blanks,
+                      bool stoppedEarly = false);

@@ -135,48 +135,63 @@ QueryRowSource::QueryRowSource(Query& query, QObject* parent) : RowSource(query,
         if (state == Dataset::Inactive)
             closed();
     });
-    connect(&query, &Dataset::afterScroll, this, &QueryRowSource::scrolledElsewhere);
-    connect(&query, &Dataset::dataChanged, this, &QueryRowSource::scrolledElsewhere);
     if (query.active())
         opened();
 }
 
 Query& QueryRowSource::query() const { return static_cast<Query&>(*dataset_); }
 
+int QueryRowSource::keptRows() const
+{
+    int n = 0;
+    for (const QVector<Row>& b : blocks_)
+        n += int(b.size());
+    return n;
+}
+
+void QueryRowSource::keep(int row, const Row& values)
+{
+    const int block = row / BlockRows;
+    QVector<Row>& rows = blocks_[block];
+    const int at = row % BlockRows;
+    if (rows.size() <= at)
+        rows.resize(at + 1);
+    rows[at] = values;
+    if (recent_.isEmpty() || recent_.last() != block) {
+        recent_.removeOne(block);
+        recent_.append(block);
+    }
+    // The oldest blocks go; the one being filled stays.
+    while (blocks_.size() > KeptBlocks && recent_.size() > 1) {
+        const int oldest = recent_.takeFirst();
+        blocks_.remove(oldest);
+    }
+    if (row >= known_)
+        known_ = row + 1;
+}
+
 void QueryRowSource::opened()
 {
-    rows_.clear();
+    blocks_.clear();
+    recent_.clear();
+    known_ = 0;
     selected_ = -1;
-    cursorKnown_ = true;
+    selectedValues_.clear();
     Query& q = query();
     exhausted_ = q.eof();
     if (!q.isEmpty()) {
-        rows_ << q.currentRow();
+        keep(0, q.currentRow());
         selected_ = 0;
+        selectedValues_ = q.currentRow();
     }
     if (!exhausted_) {
-        busy_ = true;
-        q.disableControls();
         try {
-            for (int i = 1; i < InitialRows; ++i) {
-                q.next();
-                if (q.eof()) {
-                    exhausted_ = true;
-                    break;
-                }
-                rows_ << q.currentRow();
-            }
-            if (selected_ >= 0 && selected_ != rows_.size() - 1)
-                q.presentRow(selected_, rows_.at(selected_));
+            readRows(1, InitialRows - 1);
         } catch (...) {
             exhausted_ = true;
-            q.enableControls();
-            busy_ = false;
             emit structureChanged();
             throw;
         }
-        q.enableControls();
-        busy_ = false;
     }
     emit structureChanged();
     emit currentChanged(selected_);
@@ -184,92 +199,126 @@ void QueryRowSource::opened()
 
 void QueryRowSource::closed()
 {
-    rows_.clear();
+    blocks_.clear();
+    recent_.clear();
+    known_ = 0;
     selected_ = -1;
+    selectedValues_.clear();
     exhausted_ = true;
-    cursorKnown_ = true;
     emit structureChanged();
-}
-
-void QueryRowSource::scrolledElsewhere()
-{
-    if (busy_)
-        return;
-    // Someone walked the result (an export, a column sum). Where the
-    // cursor is now is known only when it stands on our last row.
-    cursorKnown_ = alive() && query().active() && !rows_.isEmpty() && query().recNo() == rows_.size() - 1;
 }
 
 bool QueryRowSource::canFetchMore() const { return alive() && query().active() && !exhausted_; }
 
-void QueryRowSource::syncCursor()
+void QueryRowSource::presentSelected()
 {
     Query& q = query();
-    const int last = int(rows_.size()) - 1;
-    if (cursorKnown_) {
-        if (q.recNo() != last)
-            q.presentRow(last, rows_.at(last));
-        return;
-    }
-    // A forward-only cursor cannot go back: the statement runs again and
-    // the rows read before are skipped.
-    q.first();
-    for (int i = 0; i < last && !q.eof(); ++i)
-        q.next();
-    cursorKnown_ = true;
-    if (q.eof() || q.recNo() != last)
-        exhausted_ = true; // the result has shrunk meanwhile
+    if (selected_ >= 0 && selectedValues_.size() == q.fieldCount() && q.recNo() != selected_)
+        q.presentRow(selected_, selectedValues_);
 }
 
-int QueryRowSource::fetchMore(int rows)
+void QueryRowSource::readRows(int from, int count)
 {
-    if (!canFetchMore() || rows <= 0)
-        return 0;
     Query& q = query();
-    const int before = int(rows_.size());
+    if (!q.active() || count <= 0)
+        return;
     busy_ = true;
     q.disableControls();
+    bool atEnd = false;
     try {
-        syncCursor();
-        for (int i = 0; i < rows && !exhausted_; ++i) {
-            q.next();
-            if (q.eof()) {
-                exhausted_ = true;
-                break;
+        // A forward-only cursor cannot go back: to reach a row before it,
+        // the statement runs again from its first row.
+        if (q.cursorRow() >= from || q.cursorRow() < 0) {
+            q.first();
+            if (q.isEmpty()) {
+                atEnd = true;
+            } else if (from == 0) {
+                keep(0, q.currentRow());
+                ++from;
+                --count;
             }
-            rows_ << q.currentRow();
         }
-        if (selected_ >= 0 && selected_ < rows_.size())
-            q.presentRow(selected_, rows_.at(selected_));
+        while (!atEnd && q.cursorRow() < from - 1) {
+            q.next();
+            atEnd = q.eof();
+        }
+        for (int i = 0; i < count && !atEnd; ++i) {
+            q.next();
+            atEnd = q.eof();
+            if (!atEnd)
+                keep(q.cursorRow(), q.currentRow());
+        }
+        presentSelected();
     } catch (...) {
         exhausted_ = true;
         q.enableControls();
         busy_ = false;
         throw;
     }
+    if (atEnd)
+        exhausted_ = true; // the last row is known
     q.enableControls();
     busy_ = false;
-    const int added = int(rows_.size()) - before;
-    if (added > 0)
+}
+
+int QueryRowSource::fetchMore(int rows)
+{
+    if (!canFetchMore() || rows <= 0)
+        return 0;
+    const int before = known_;
+    readRows(known_, rows);
+    const int added = known_ - before;
+    if (added > 0 || exhausted_)
         emit rowsChanged();
     return added;
 }
 
+void QueryRowSource::fetchToEnd()
+{
+    if (!canFetchMore())
+        return;
+    const int before = known_;
+    // Block by block: only the last blocks read stay in memory.
+    while (canFetchMore())
+        readRows(known_, BlockRows);
+    if (known_ != before)
+        emit rowsChanged();
+}
+
 bool QueryRowSource::rowAt(int row, Row& out)
 {
-    if (row < 0 || row >= rows_.size())
+    if (row < 0 || row >= known_ || !alive() || !query().active())
         return false;
-    out = rows_.at(row);
+    if (row == selected_ && !selectedValues_.isEmpty()) {
+        out = selectedValues_;
+        return true;
+    }
+    auto block = blocks_.constFind(row / BlockRows);
+    if (block == blocks_.constEnd() || block->size() <= row % BlockRows) {
+        // Let go of earlier: read its block again.
+        readRows(row - row % BlockRows, BlockRows);
+        block = blocks_.constFind(row / BlockRows);
+        if (block == blocks_.constEnd() || block->size() <= row % BlockRows)
+            return false; // the result has shrunk meanwhile
+    } else if (recent_.last() != row / BlockRows) {
+        recent_.removeOne(row / BlockRows);
+        recent_.append(row / BlockRows);
+    }
+    out = block->at(row % BlockRows);
     return true;
 }
 
 void QueryRowSource::setCurrentRow(int row)
 {
-    if (row < 0 || row >= rows_.size() || !alive() || !query().active())
+    if (row < 0 || row >= known_ || !alive() || !query().active())
+        return;
+    Row values;
+    if (!rowAt(row, values))
         return;
     selected_ = row;
+    selectedValues_ = values;
     busy_ = true;
-    query().presentRow(row, rows_.at(row));
+    query().presentRow(row, values);
     busy_ = false;
     emit currentChanged(selected_);
 }

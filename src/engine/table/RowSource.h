@@ -1,6 +1,7 @@
 #pragma once
 #include "db/Dataset.h"
 
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QVector>
@@ -26,6 +27,9 @@ public:
     virtual bool canFetchMore() const { return false; }
     // Reads up to `rows` further rows; returns how many came.
     virtual int fetchMore(int rows) { Q_UNUSED(rows) return 0; }
+    // Reads on to the last row (a forward-only result), so that the last
+    // record can be shown; holds no more rows in memory than scrolling does.
+    virtual void fetchToEnd() {}
     // The values of a row; false when there is no such row. Raises DbError
     // when the server fails.
     virtual bool rowAt(int row, Row& out) = 0;
@@ -77,9 +81,11 @@ private:
     int requested_ = -1;   // where the next insert is to show
 };
 
-// A forward-only query: rows are read in order, on demand, and kept. The
-// cursor stays on the last row read; the row the grid selects is shown to
-// fields and detail tables through Query::presentRow.
+// A forward-only query: rows are read in order, on demand. A bounded number
+// of blocks of rows is kept; a row whose block was let go is read again by
+// running the statement again up to it (the cursor cannot go back). The
+// row the grid selects is shown to fields and detail tables through
+// Query::presentRow.
 class QueryRowSource : public RowSource {
     Q_OBJECT
 public:
@@ -88,25 +94,36 @@ public:
 
     // Rows read when the result opens (the first screens of a grid).
     static constexpr int InitialRows = 256;
+    // Rows are kept in blocks of this many, at most KeptBlocks of them.
+    static constexpr int BlockRows = 256;
+    static constexpr int KeptBlocks = 16;
 
-    int rowCount() const override { return int(rows_.size()); }
+    // The rows read so far (all of them once the end was reached).
+    int rowCount() const override { return known_; }
     bool canFetchMore() const override;
     int fetchMore(int rows) override;
+    void fetchToEnd() override;
     bool rowAt(int row, Row& out) override;
     int currentRow() const override { return selected_; }
     void setCurrentRow(int row) override;
+    // Rows held in memory now.
+    int keptRows() const;
 
 private:
     void opened();
     void closed();
-    void scrolledElsewhere();
-    // Puts the cursor back on the last row read, reading the result again
-    // when someone else walked it meanwhile.
-    void syncCursor();
+    void keep(int row, const Row& values);
+    // Reads rows [from, from + count) into the blocks, moving the cursor
+    // there first; stops at the end of the result.
+    void readRows(int from, int count);
+    // Shows the selected row to the fields again after the cursor moved.
+    void presentSelected();
 
-    QVector<Row> rows_;
+    QMap<int, QVector<Row>> blocks_;
+    QList<int> recent_; // block numbers, most recently used last
+    int known_ = 0;
     int selected_ = -1;
+    Row selectedValues_;
     bool exhausted_ = true;
-    bool cursorKnown_ = true;
     bool busy_ = false; // our own moves, not someone else's
 };

@@ -23,6 +23,8 @@
 
 #include "db/Alias.h"
 #include "db/DbError.h"
+#include "db/DbSession.h"
+#include "db/Table.h"
 #include "lang/TransformMenu.h"
 #include "lang/TranslateUnit.h"
 #include "scripts/ScriptLog.h"
@@ -34,6 +36,7 @@
 #include "structure/StructureImport.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
@@ -357,11 +360,55 @@ QWidget* TQuarloForm::SendCommand(int code)
     return target;
 }
 
+namespace {
+
+// Watches the window inside a child frame: when the window closes by itself
+// (its own close(), not the frame's close box) the frame would stay as an
+// empty window; it goes too, once the close is over.
+class FrameFollower : public QObject {
+public:
+    explicit FrameFollower(QMdiSubWindow* frame) : QObject(frame), frame_(frame) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // Looked at once the close is over (and never while the frame is
+        // going away itself: this filter goes with it).
+        if (event->type() == QEvent::Hide)
+            QTimer::singleShot(0, this, [frame = frame_] {
+                // A minimized or shaded frame hides its window on purpose.
+                if (frame && frame->isVisible() && !frame->isMinimized() && !frame->isShaded()
+                    && (!frame->widget() || frame->widget()->isHidden())) {
+                    frame->hide();
+                    frame->deleteLater();
+                }
+            });
+        return false;
+    }
+
+private:
+    QPointer<QMdiSubWindow> frame_;
+};
+
+}
+
+void CloseChildWindow(QWidget* form)
+{
+    if (!form)
+        return;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+        frame->close();
+    else
+        form->close();
+}
+
 QMdiSubWindow* TQuarloForm::AddChild(QWidget* form)
 {
     QMdiSubWindow* sub = mdiArea_->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     form->setAttribute(Qt::WA_DeleteOnClose);
+    // A window that closes by itself takes its frame along.
+    form->installEventFilter(new FrameFollower(sub));
     InstallTransformItem(sub);
     sub->show();
     mdiArea_->setActiveSubWindow(sub);
@@ -416,8 +463,14 @@ void TQuarloForm::SelectDatabase()
             }
         }
         state.CommandLineAliasPending = false;
+        // Alias names are the same whatever their case: the connection takes
+        // the name as the alias defines it, and the alias connected already
+        // is no switch.
+        AliasDef defined;
+        if (accepted && DbSession::instance().findAlias(chosen, &defined))
+            chosen = defined.name;
 
-        if (accepted && chosen != oldName && SettlePendingChanges(TargetDatabase)) {
+        if (accepted && chosen != oldName && PostChildEdits() && SettlePendingChanges(TargetDatabase)) {
             // The new alias is connected before the old connection goes: a
             // refused login is shown and the old connection, with the rows
             // its windows show, stays as it was. Without an old connection
@@ -480,15 +533,54 @@ void TQuarloForm::mnAliasManagerClick()
     manager.exec();
 }
 
+bool TQuarloForm::PostChildEdits()
+{
+    for (QWidget* form : ChildForms())
+        if (auto* table = qobject_cast<TDbTableForm*>(form))
+            if (!table->PostPendingEdit())
+                return false; // shown; the cell keeps what was typed
+    return true;
+}
+
 void TQuarloForm::mnReconnectClick()
 {
-    if (!SettlePendingChanges(TargetDatabase))
+    // A typed cell becomes part of the transaction first, so the question
+    // about uncommitted work covers it too.
+    if (!PostChildEdits() || !SettlePendingChanges(TargetDatabase))
         return;
+    // The windows' data closes with the connection; each opens it again
+    // at the record it was on, masters before the tables that follow them.
+    QList<QPair<QPointer<TDbTableForm>, TDbTableForm::DataMark>> pending;
+    for (QWidget* form : ChildForms())
+        if (auto* table = qobject_cast<TDbTableForm*>(form))
+            pending.append({table, table->MarkData()});
     try {
         TargetDatabase.close();
         TargetDatabase.open();
     } catch (const DbError& e) {
         MessageBox(e.message(), QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
+        return;
+    }
+    auto waitsForMaster = [&pending](const TDbTableForm* window) {
+        const Dataset* master = window->tblData->masterSource();
+        if (!master)
+            return false;
+        for (const auto& [other, mark] : pending)
+            if (other && other != window && other->DataSet == master)
+                return true;
+        return false;
+    };
+    while (!pending.isEmpty()) {
+        // A detail follows its master: the master opens first. A circle
+        // (which relations refuse) would leave the rest to open in order.
+        auto next = std::find_if(pending.begin(), pending.end(),
+                                 [&](const auto& p) { return !p.first || !waitsForMaster(p.first); });
+        if (next == pending.end())
+            next = pending.begin();
+        const auto [window, mark] = *next;
+        pending.erase(next);
+        if (window)
+            window->ReopenData(mark);
     }
 }
 

@@ -15,6 +15,10 @@ class QToolButton;
 class TMainStatusBar;
 class TSelectDbForm;
 
+// Closes a window the way its close box does: a child window of the frame
+// closes with its frame, so no empty frame stays behind.
+void CloseChildWindow(QWidget* form);
+
 // The main window: a multiple-document frame that owns the connection every
 // child window uses, the main menu and the toolbar. Menu items either open
 // child windows or send a numbered command to the window the user works in.
@@ -182,6 +186,9 @@ private:
     // With no alias at all, offers the sample alias DEMO or the alias
     // manager before the alias dialog shows.
     void offerFirstAlias(TSelectDbForm& form);
+    // Posts the typed, unposted edits of the table-family windows; false
+    // when one was refused (shown, and the window keeps the text).
+    bool PostChildEdits();
     // Closes the child windows from the last to the first; false when one
     // of them refused.
     bool closeAllChildren();

@@ -26,7 +26,9 @@ TSelectDbForm::TSelectDbForm(QWidget* parent) : QDialog(parent)
 
     cbDbList = new QListWidget(this);
     cbDbList->setObjectName(QStringLiteral("cbDbList"));
-    cbDbList->setSortingEnabled(true);
+    // Sorted as the command line sorts aliases: without regard to case
+    // (the list sorts the names itself, see RefreshList).
+    cbDbList->setSortingEnabled(false);
     cbDbList->setSelectionMode(QAbstractItemView::SingleSelection);
 
     auto button = [this](const char* name, const QString& caption) {
@@ -79,7 +81,8 @@ void TSelectDbForm::SetAliasName(const QString& name)
     cbDbList->setCurrentItem(nullptr);
     for (int i = 0; i < cbDbList->count(); ++i) {
         QListWidgetItem* item = cbDbList->item(i);
-        if (item->text() == name) {
+        // Alias names are the same whatever their case.
+        if (item->text().compare(name, Qt::CaseInsensitive) == 0) {
             cbDbList->setCurrentItem(item);
             item->setSelected(true);
             cbDbList->scrollToItem(item);
@@ -94,9 +97,17 @@ void TSelectDbForm::RefreshList()
     session.close();
     session.open();
     cbDbList->clear();
-    cbDbList->addItems(session.aliasNames());
+    QStringList names = session.aliasNames();
+    names.sort(Qt::CaseInsensitive);
+    cbDbList->addItems(names);
     Connection* first = session.firstDatabase();
     SetAliasName(first ? first->databaseName() : QString());
+    // Something is always chosen when there is something to choose, so
+    // the keys work from the start (Enter takes it, Up and Down move on).
+    if (GetAliasName().isEmpty() && cbDbList->count() > 0) {
+        cbDbList->setCurrentRow(0);
+        cbDbList->item(0)->setSelected(true);
+    }
 }
 
 void TSelectDbForm::btOkClick()
@@ -140,5 +151,6 @@ void TSelectDbForm::btnBDEClick()
     if (keep.isEmpty())
         keep = manager.SelectedAlias();
     btnRefreshClick();
-    SetAliasName(keep);
+    if (!keep.isEmpty())
+        SetAliasName(keep);
 }

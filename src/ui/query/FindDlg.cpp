@@ -1,5 +1,7 @@
 #include "FindDlg.h"
 
+#include "app/ScreenPlacement.h"
+
 #include "app/QuarloUnit.h"
 #include "lang/TranslateUnit.h"
 #include "query/EdConsts.h"
@@ -50,6 +52,13 @@ TEdFindDlg::TEdFindDlg(QWidget* parent)
     // The list changes only by the dialog's own rules, not by Enter.
     FindHistoryBox->setInsertPolicy(QComboBox::NoInsert);
     FindHistoryBox->setMinimumWidth(280);
+    // The box does not grow with its longest entry (a 255-character search
+    // would make the dialog wider than the screen); long entries are shown
+    // shortened in the middle.
+    FindHistoryBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    FindHistoryBox->setMinimumContentsLength(30);
+    FindHistoryBox->setMaximumWidth(420);
+    FindHistoryBox->view()->setTextElideMode(Qt::ElideMiddle);
     FindHistoryBox->setMaxVisibleItems(20);
     lbTextToFind->setBuddy(FindHistoryBox);
 
@@ -184,8 +193,11 @@ void TEdFindDlg::ShowDialog(const QString& initialText, quint16 options, SearchT
         adjustSize();
         if (QScreen* screen = (parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen()))
             move(screen->availableGeometry().center() - rect().center());
+        KeepOnScreen(this);
     }
     show();
+    // Now that it is shown its frame is known too.
+    KeepOnScreen(this);
     raise();
     activateWindow();
     FindHistoryBox->setFocus();

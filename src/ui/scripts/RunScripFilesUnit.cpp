@@ -63,7 +63,7 @@ TRunScripFilesForm::TRunScripFilesForm(QWidget* parent) : QWidget(parent)
     Gauge->setTextVisible(false);
     btnOK = new QPushButton(QStringLiteral("OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    connect(btnOK, &QPushButton::clicked, this, &QWidget::close);
+    connect(btnOK, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(Gauge, 1);
@@ -79,7 +79,7 @@ TRunScripFilesForm::TRunScripFilesForm(QWidget* parent) : QWidget(parent)
 void TRunScripFilesForm::SetOwnerWindow(QWidget* owner)
 {
     if (owner)
-        connect(owner, &QObject::destroyed, this, &QWidget::close);
+        connect(owner, &QObject::destroyed, this, [this] { CloseChildWindow(this); });
 }
 
 void TRunScripFilesForm::addLine(const QString& text, const QColor& color)
@@ -172,7 +172,9 @@ TRunScripFilesForm* RunScriptFilesInWindow(TQuarloForm* main, QWidget* owner, co
     auto* form = new TRunScripFilesForm;
     QMdiSubWindow* sub = main->AddChild(form);
     if (sub) {
-        // Centred in the frame's client area.
+        // The window, frame included, has its designed size, centred in
+        // the frame's client area.
+        sub->resize(421, 482);
         const QRect area = sub->mdiArea()->viewport()->rect();
         sub->move(qMax(0, (area.width() - sub->width()) / 2), qMax(0, (area.height() - sub->height()) / 2));
     }

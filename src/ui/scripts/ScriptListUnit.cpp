@@ -186,7 +186,7 @@ void TScriptListForm::btnRunClick()
         files << FileItems->item(i)->text();
     guarded([&] { runFiles(files); });
     if (cbCloseQuery->isChecked())
-        close();
+        CloseChildWindow(this);
 }
 
 void TScriptListForm::RunOne(int row)

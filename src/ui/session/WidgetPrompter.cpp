@@ -10,10 +10,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QSpacerItem>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 
 namespace {
 
@@ -32,6 +35,84 @@ QString displayText(QString text)
     return text;
 }
 
+// A word longer than this many characters (a file path, a long name) gets
+// places where the box may wrap it; a box only wraps between words.
+constexpr int LongestUnbrokenRun = 48;
+
+QString wrappableText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / LongestUnbrokenRun);
+    int run = 0;
+    for (const QChar c : text) {
+        if (c.isSpace()) {
+            run = 0;
+        } else if (++run > LongestUnbrokenRun) {
+            out += QChar(0x200B); // zero width space: a break, nothing shown
+            run = 1;
+        }
+        out += c;
+    }
+    return out;
+}
+
+// A server's error that points at a place in the statement (a line holding
+// only "^" under the line it points into) reads only in a fixed-pitch font.
+bool pointsAtAColumn(const QString& text)
+{
+    static const QRegularExpression caretLine(QStringLiteral("(^|\\n)[ \\t]*\\^[ \\t]*(\\n|$)"));
+    return caretLine.match(text).hasMatch();
+}
+
+// The helper's box. A text whose lines must stay as they are (a caret
+// under a column) is not wrapped: the box takes the width of its longest
+// line, within the screen. The message box itself turns wrapping on when
+// it is shown, so this is done once it is.
+class PromptBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (!property("keepLines").toBool() || !label)
+            return;
+        label->setWordWrap(false);
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        const QSize wanted = layout() ? layout()->totalSizeHint() : sizeHint();
+        const int widest = screen() ? screen()->availableGeometry().width() : wanted.width();
+        setFixedSize(qMin(wanted.width(), widest), wanted.height());
+    }
+};
+
+}
+
+// What every box of the helper gets: the text may wrap anywhere a word does
+// not fit, a text that points at a column is set in a fixed-pitch font, and
+// the box is wide enough for its caption.
+void WidgetPrompter::prepareBox(QMessageBox& box, const QString& text, const QString& caption)
+{
+    box.setWindowTitle(caption);
+    box.setTextFormat(Qt::PlainText);
+    const QString shown = displayText(text);
+    box.setText(wrappableText(shown));
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        if (pointsAtAColumn(shown)) {
+            label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+            // The lines must not wrap, or the caret points elsewhere.
+            box.setProperty("keepLines", true);
+            box.setText(shown);
+        }
+    }
+    // Room for the caption: its text, the icon and the title bar's buttons.
+    const QFontMetrics titleFont(QApplication::font("QMdiSubWindowTitleBar"));
+    const int captionWidth = titleFont.horizontalAdvance(caption) + 120;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(),
+                      0, 1, grid->columnCount());
 }
 
 WidgetPrompter::BoxLayout WidgetPrompter::layoutFor(int flags)
@@ -96,12 +177,10 @@ int WidgetPrompter::answerFor(QMessageBox::StandardButton button)
 int WidgetPrompter::showMessage(const QString& text, const QString& caption, int flags)
 {
     const BoxLayout layout = layoutFor(flags);
-    QMessageBox box(dialogParent());
+    PromptBox box(dialogParent());
     box.setObjectName(QStringLiteral("MessageBox"));
-    box.setWindowTitle(caption);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(displayText(text));
     box.setIcon(layout.icon);
+    prepareBox(box, text, caption);
     for (int answer : layout.answers) {
         QPushButton* b = box.addButton(buttonFor(answer));
         if (answer == layout.defaultAnswer)
@@ -119,12 +198,10 @@ int WidgetPrompter::showMessage(const QString& text, const QString& caption, int
 int WidgetPrompter::askChoice(const QString& text, const QString& caption, const QStringList& buttons,
                               int defaultButton)
 {
-    QMessageBox box(dialogParent());
+    PromptBox box(dialogParent());
     box.setObjectName(QStringLiteral("ChoiceBox"));
-    box.setWindowTitle(caption);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(displayText(text));
     box.setIcon(QMessageBox::Question);
+    prepareBox(box, text, caption);
     QList<QAbstractButton*> added;
     for (int i = 0; i < buttons.size(); ++i) {
         QPushButton* b = box.addButton(buttons.at(i), QMessageBox::AcceptRole);

@@ -21,6 +21,9 @@ public:
         QMessageBox::Icon icon = QMessageBox::NoIcon;
     };
     static BoxLayout layoutFor(int flags);
+    // Text, caption and width of a box: long words may wrap, a text that
+    // points at a column is fixed-pitch, the caption fits.
+    static void prepareBox(QMessageBox& box, const QString& text, const QString& caption);
     static QMessageBox::StandardButton buttonFor(int answer);
     static int answerFor(QMessageBox::StandardButton button);
 

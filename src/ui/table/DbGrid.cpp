@@ -1,5 +1,7 @@
 #include "DbGrid.h"
 
+#include "table/GridDisplay.h"
+
 #include "DbGridModel.h"
 
 #include "db/Dataset.h"
@@ -8,7 +10,9 @@
 #include "session/Prompter.h"
 #include "table/RowSource.h"
 
+#include <QApplication>
 #include <QDrag>
+#include <QTimer>
 #include <QDragEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -50,7 +54,11 @@ QColor TGridRowColours::ColourFor(int top, int height)
 void TGridRowColours::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem opt = option;
-    const QColor colour = ColourFor(option.rect.top(), option.rect.height());
+    // The row's height as the rows are laid out: the cell's rectangle
+    // leaves out the grid line under it, which would make the count slip
+    // a row every few rows.
+    const int height = index.isValid() ? grid_->rowHeight(index.row()) : option.rect.height();
+    const QColor colour = ColourFor(option.rect.top(), height);
     painter->fillRect(option.rect, colour);
     opt.backgroundBrush = colour;
     QStyledItemDelegate::paint(painter, opt, index);
@@ -108,6 +116,9 @@ TDbGrid::TDbGrid(QWidget* parent) : QTableView(parent), model_(new TDbGridModel(
     indicator->setDefaultAlignment(Qt::AlignCenter);
     indicator->setSectionsClickable(false);
     title_->setSectionResizeMode(QHeaderView::Interactive);
+    // Columns open at the widths their fields give (what the exports and
+    // the command line count on), however wide the font's widest glyph.
+    title_->setMinimumSectionSize(GridDisplay::CharPixels);
     title_->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     connect(title_, &TGridTitle::titleClicked, this, &TDbGrid::titleClick);
@@ -169,15 +180,11 @@ void TDbGrid::CommitEditor()
 
 void TDbGrid::SetDefaultColumnWidths()
 {
-    const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    const QFontMetrics titles(title_->font());
-    for (int c = 0; c < model_->columnCount(); ++c) {
-        const Field* f = model_->FieldAt(c);
-        if (!f)
-            continue;
-        const int width = qMax(f->displayWidth() * digit + 4, titles.horizontalAdvance(f->displayName()) + 8);
-        setColumnWidth(c, width);
-    }
+    // A width from the field alone, not from the font: the command line's
+    // exports take the same widths without a screen.
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (const Field* f = model_->FieldAt(c))
+            setColumnWidth(c, GridDisplay::DefaultColumnPixels(*f));
 }
 
 void TDbGrid::datasetMoved(int row)
@@ -230,10 +237,23 @@ void TDbGrid::revertCurrent()
         Qt::QueuedConnection);
 }
 
+void TDbGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    // A row's colour comes from its place on the screen: rows moved by a
+    // scroll are painted again, not shifted with their old colour.
+    if (dy != 0)
+        viewport()->update();
+}
+
 void TDbGrid::DeleteCurrentRecord()
 {
     Dataset* ds = DataSet();
-    if (ReadOnly() || !ds || !ds->active() || (ds->isEmpty() && ds->state() != Dataset::Insert))
+    // A result that cannot be written to (a query's rows) has nothing to
+    // ask about: the question would only lead to a failure.
+    RowSource* source = model_->Source();
+    if (ReadOnly() || !source || !source->editable() || !ds || !ds->active()
+        || (ds->isEmpty() && ds->state() != Dataset::Insert))
         return;
     if (MessageBox(QStringLiteral("Delete record?"), QStringLiteral("Confirm"), Mb::OkCancel | Mb::IconQuestion)
         != Mb::IdOk)
@@ -297,6 +317,18 @@ void TDbGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTableView::keyPressEvent(event);
+    // A key that moves the cursor shows where it went, also when the
+    // record was the current one already and only the view had scrolled
+    // away (Ctrl+Home after scrolling down).
+    switch (event->key()) {
+    case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown:
+    case Qt::Key_Up: case Qt::Key_Down:
+        if (currentIndex().isValid() && state() != QAbstractItemView::EditingState)
+            scrollTo(currentIndex());
+        break;
+    default:
+        break;
+    }
 }
 
 void TDbGrid::mouseDoubleClickEvent(QMouseEvent* event)
@@ -304,9 +336,51 @@ void TDbGrid::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->modifiers() & Qt::AltModifier) {
         dragArmed_ = true;
         dragStart_ = event->position().toPoint();
+        // The first click of the pair may have scheduled a cell editor
+        // (a click on the selected cell); the gesture is no editing.
+        relationGesture_ = true;
+        QTimer::singleShot(2 * QApplication::doubleClickInterval(), this, [this] { relationGesture_ = false; });
         return;
     }
     emit dblClick();
+}
+
+void TDbGrid::mousePressEvent(QMouseEvent* event)
+{
+    if (!(event->modifiers() & Qt::AltModifier))
+        relationGesture_ = false;
+    QTableView::mousePressEvent(event);
+}
+
+bool TDbGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    // Mouse-made edits only: the clicks of the gesture, and the editor a
+    // click on the selected cell schedules for a moment later. Keys still
+    // open the editor.
+    const bool byKey = trigger == AnyKeyPressed || trigger == EditKeyPressed;
+    if (!byKey && (relationGesture_ || (QGuiApplication::keyboardModifiers() & Qt::AltModifier)))
+        return false;
+    return QTableView::edit(index, trigger, event);
+}
+
+QModelIndex TDbGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    if ((action == MoveHome || action == MoveEnd) && (modifiers & Qt::ControlModifier) && model_->columnCount() > 0) {
+        if (action == MoveEnd) {
+            RowSource* source = model_->Source();
+            try {
+                if (source && source->canFetchMore())
+                    source->fetchToEnd();
+            } catch (const DbError& e) {
+                MessageBox(e.message(), QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
+            }
+        }
+        const int rows = model_->rowCount();
+        if (rows == 0)
+            return currentIndex();
+        return model_->index(action == MoveEnd ? rows - 1 : 0, qMax(0, SelectedColumn()));
+    }
+    return QTableView::moveCursor(action, modifiers);
 }
 
 void TDbGrid::mouseMoveEvent(QMouseEvent* event)

@@ -67,6 +67,7 @@ public:
 class TDbGrid : public QTableView {
     Q_OBJECT
 public:
+    using QTableView::edit;
     explicit TDbGrid(QWidget* parent = nullptr);
 
     TDbGridModel* GridModel() const { return model_; }
@@ -119,7 +120,15 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    // Ctrl+Home and Ctrl+End go to the first and the last record and stay
+    // in the column; the last record of a forward-only result is read to.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    // No cell editor opens from the clicks of an Alt + double-click, which
+    // starts a relation instead.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -139,5 +148,6 @@ private:
     int lastColumn_ = 0;
     bool following_ = false; // the view follows the dataset, not the user
     bool dragArmed_ = false;
+    bool relationGesture_ = false; // an Alt + double-click was made
     QPoint dragStart_;
 };

@@ -16,6 +16,7 @@
 #include "session/Prompter.h"
 #include "session/SessionState.h"
 #include "table/FilterRules.h"
+#include "table/GridDisplay.h"
 #include "table/RowSource.h"
 
 #include <QElapsedTimer>
@@ -256,6 +257,10 @@ void TDbTableForm::Execute()
             tblData->setTableName(name);
             setWindowTitle((database_ ? database_->databaseName() : QString()) + QStringLiteral(" Table: ") + name);
             tblData->open();
+        } else if (!tblData->active() && !name.isEmpty()) {
+            // Closed under the window (its connection was re-connected):
+            // the same table opens again with its filter, relation and sort.
+            tblData->open();
         } else {
             tblData->refresh();
         }
@@ -281,12 +286,15 @@ void TDbTableForm::timedExecute()
 void TDbTableForm::AfterExecute()
 {
     for (int c = 0; c < dsData->columnCount(); ++c) {
-        if (dbgData->columnWidth(c) > 240)
-            dbgData->setColumnWidth(c, 240);
+        if (dbgData->columnWidth(c) > GridDisplay::MaxColumnPixels)
+            dbgData->setColumnWidth(c, GridDisplay::MaxColumnPixels);
         if (Field* f = dsData->FieldAt(c)) {
-            f->setDisplayWidth((dbgData->columnWidth(c) + 7) / 8);
-            if (f->isFloat())
-                f->setDisplayFormat(QStringLiteral("0.00####"));
+            f->setDisplayWidth(GridDisplay::CharsFromPixels(dbgData->columnWidth(c)));
+            // Floating-point and exact decimal fields alike, on every driver:
+            // the sum and the exports follow the format.
+            const QString format = GridDisplay::FormatOf(*f);
+            if (!format.isEmpty())
+                f->setDisplayFormat(format);
         }
     }
     dbgData->viewport()->update();
@@ -488,12 +496,21 @@ bool TDbTableForm::tableNameKey(QKeyEvent* event)
         dbgData->setFocus();
         return true;
     }
-    if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
-        // The typed letter still picks the matching name.
-        if (!cbTableName->view()->isVisible())
-            cbTableName->showPopup();
+    if (cbTableName->view()->isVisible())
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Escape:
+    case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt: case Qt::Key_Meta:
+        return false; // leaving the box, or no key of its own yet
+    default:
+        break;
     }
-    return false;
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false; // the window's and the menu's keys
+    cbTableName->showPopup();
+    // A typed letter still picks the matching name; Up, Down and the other
+    // moves only open the list instead of switching the table at once.
+    return event->text().isEmpty() || !event->text().at(0).isPrint();
 }
 
 bool TDbTableForm::filterKey(QKeyEvent* event)
@@ -555,6 +572,34 @@ void TDbTableForm::showEvent(QShowEvent* event)
             cbTableName->setFocus();
         }
     }
+}
+
+TDbTableForm::DataMark TDbTableForm::MarkData() const
+{
+    DataMark mark;
+    mark.active = DataSet && DataSet->active();
+    mark.row = mark.active && source_ ? source_->currentRow() : -1;
+    return mark;
+}
+
+void TDbTableForm::ReopenData(const DataMark& mark)
+{
+    if (!mark.active || !DataSet || DataSet->active())
+        return;
+    try {
+        DataSet->open();
+        AfterExecute();
+        if (source_ && mark.row >= 0) {
+            // A forward-only result reads up to the row again.
+            while (source_->rowCount() <= mark.row && source_->canFetchMore())
+                if (source_->fetchMore(mark.row + 1 - source_->rowCount()) == 0)
+                    break;
+            source_->setCurrentRow(qMin(mark.row, source_->rowCount() - 1));
+        }
+    } catch (const DbError& e) {
+        showBdeError(e.message());
+    }
+    emit StatusChanged();
 }
 
 bool TDbTableForm::PostPendingEdit()

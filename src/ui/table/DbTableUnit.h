@@ -114,6 +114,16 @@ public:
     // been shown), which keeps the window open.
     bool PostPendingEdit();
 
+    // The record the grid is on (-1: none) and whether the window shows
+    // data, taken before its connection is re-connected; ReopenData opens
+    // the same data again at that record once the connection is back.
+    struct DataMark {
+        bool active = false;
+        int row = -1;
+    };
+    DataMark MarkData() const;
+    void ReopenData(const DataMark& mark);
+
     // The exports of the grid (cmExportText, cmExportTextData, cmExportSql).
     virtual void ExportText(bool dataOnly);
     virtual void ExportSql();

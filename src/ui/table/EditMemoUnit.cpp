@@ -1,5 +1,7 @@
 #include "EditMemoUnit.h"
 
+#include "app/ScreenPlacement.h"
+
 #include "editor/DbSqlEditor.h"
 
 #include "db/Dataset.h"
@@ -58,6 +60,12 @@ bool TEditMemoForm::Opens(Dataset* dataset, const QString& fieldName)
     return f && (f->kind() == FieldKind::String || f->kind() == FieldKind::Memo);
 }
 
+void TEditMemoForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    KeepOnScreen(this);
+}
+
 bool TEditMemoForm::OpenMemoEditor(Dataset* dataset, const QString& fieldName, bool readOnly, bool plainEditor,
                                    QWidget* owner)
 {
@@ -82,6 +90,9 @@ void TEditMemoForm::Setup(Dataset* dataset, const QString& fieldName, bool readO
         const QPoint centre = owner->mapToGlobal(owner->rect().center());
         move(centre - QPoint(width() / 2, height() / 2));
     }
+    // Centred on a window near the edge, or remembered from another
+    // screen, the editor would stick out; it is all on the screen.
+    KeepOnScreen(this);
 
     const auto* table = qobject_cast<const Table*>(dataset);
     setWindowTitle(table ? table->tableName() + '.' + fieldName : fieldName);

@@ -34,6 +34,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Once shown its frame is known: the whole window is put on the screen.
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool windowKey(QKeyEvent* event);
