@@ -20,6 +20,7 @@
 #include "structure/SQLScriptUnit.h"
 #include "import/TableMoveUnit.h"
 #include "table/DbTableUnit.h"
+#include "table/SynhroFieldUnit.h"
 
 #include "db/Alias.h"
 #include "db/DbError.h"
@@ -776,7 +777,10 @@ TTableMoveForm* TQuarloForm::ShowImportForm()
     AddChild(form);
     return form;
 }
-void TQuarloForm::mnSynchronizeClick() {}
+void TQuarloForm::mnSynchronizeClick()
+{
+    guarded([this] { AddChild(new TSynhroFieldForm(&TargetDatabase)); });
+}
 void TQuarloForm::mnRunScriptsClick()
 {
     dlgOpenScript.filterIndex = 2;

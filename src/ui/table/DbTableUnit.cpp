@@ -79,6 +79,16 @@ TDbTableForm::TDbTableForm(NoTableWindow, QWidget* parent) : QWidget(parent)
     createControls();
 }
 
+TDbTableForm::TDbTableForm(TranslateLater, Connection* database, QWidget* parent) : QWidget(parent)
+{
+    createControls();
+    sorter_ = std::make_unique<TQuerySorter>();
+    if (!DbSession::instance().isOpen())
+        DbSession::instance().open();
+    SetDataSet(tblData);
+    SetDatabase(database ? database : mainDatabase());
+}
+
 TDbTableForm::~TDbTableForm()
 {
     // The grid's model lets go of the source before the dataset goes.

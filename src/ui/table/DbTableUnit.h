@@ -156,6 +156,11 @@ protected:
     // PrepareWindow once their own controls exist and their name is set.
     struct NoTableWindow {};
     TDbTableForm(NoTableWindow, QWidget* parent);
+    // For windows built on this one that list tables as it does (the key
+    // field synchronization window): everything but the translation, which
+    // the derived window runs once its own controls exist.
+    struct TranslateLater {};
+    TDbTableForm(TranslateLater, Connection* database, QWidget* parent);
 
     // Answers a command of the main window; false for codes it does not know.
     virtual bool HandleCommand(int code);

@@ -1,0 +1,176 @@
+#include "SynhroFieldUnit.h"
+
+#include "DbGrid.h"
+
+#include "app/Commands.h"
+#include "db/Field.h"
+#include "db/Table.h"
+#include "session/ZelUtil.h"
+#include "lang/TranslateUnit.h"
+#include "session/MsgListUnit.h"
+#include "session/SessionState.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+TSynhroFieldForm::TSynhroFieldForm(Connection* database, QWidget* parent)
+    : TDbTableForm(TranslateLater{}, database, parent)
+{
+    setObjectName(QStringLiteral("SynhroFieldForm"));
+    setWindowTitle(QStringLiteral("Synhronize Key Field"));
+    DesignSize = QSize(620, 380);
+    resize(DesignSize);
+
+    lbFieldName = new QLabel(QStringLiteral("Fiel&d"), pnTop);
+    lbFieldName->setObjectName(QStringLiteral("lbFieldName"));
+    cbFieldName = new QComboBox(pnTop);
+    cbFieldName->setObjectName(QStringLiteral("cbFieldName"));
+    cbFieldName->setEditable(false);
+    cbFieldName->setMaxVisibleItems(20);
+    cbFieldName->setMinimumWidth(150);
+    lbFieldName->setBuddy(cbFieldName);
+
+    // Two rows: the table (widened) and the field; the filter below them.
+    delete pnTop->layout();
+    cbTableName->setFixedWidth(240);
+    auto* top = new QGridLayout(pnTop);
+    top->setContentsMargins(4, 2, 2, 2);
+    top->setHorizontalSpacing(4);
+    top->setVerticalSpacing(2);
+    top->addWidget(lbTable, 0, 0);
+    top->addWidget(cbTableName, 0, 1);
+    top->addWidget(lbFieldName, 0, 2);
+    top->addWidget(cbFieldName, 0, 3, 1, 2);
+    top->addWidget(lbFilter, 1, 0);
+    top->addWidget(edFilter, 1, 1, 1, 3);
+    top->addWidget(btFilterByField, 1, 4);
+    top->setColumnStretch(3, 1);
+    pnTop->setFixedHeight(54);
+
+    dlgOpenTxtFile.title = QStringLiteral("Open");
+    dlgOpenTxtFile.filter = QStringLiteral("Text Files (*.txt)|*.txt");
+
+    cbFieldName->installEventFilter(this);
+    connect(cbFieldName, &QComboBox::currentTextChanged, this, [this] { Executed = false; });
+
+    PrepareWindow(this);
+}
+
+TSynhroFieldForm::~TSynhroFieldForm() = default;
+
+TMsgListForm* TSynhroFieldForm::SkippedList() const
+{
+    return skipped_;
+}
+
+void TSynhroFieldForm::OpenTable()
+{
+    TDbTableForm::Execute();
+    cbFieldName->clear();
+    if (!tblData->active())
+        return;
+    cbFieldName->addItems(tblData->fieldNames());
+    cbFieldName->setCurrentIndex(cbFieldName->count() > 0 ? 0 : -1);
+}
+
+void TSynhroFieldForm::Execute()
+{
+    // The field box keeps its choice when the table is the one it lists.
+    const QString fieldText = cbFieldName->currentText();
+    TDbTableForm::Execute();
+    QStringList listed;
+    for (int i = 0; i < cbFieldName->count(); ++i)
+        listed << cbFieldName->itemText(i);
+    const QStringList names = tblData->active() ? tblData->fieldNames() : QStringList();
+    if (listed != names) {
+        cbFieldName->clear();
+        cbFieldName->addItems(names);
+        cbFieldName->setCurrentIndex(names.isEmpty() ? -1 : qMax(0, int(names.indexOf(fieldText))));
+    }
+    const FileDialogResult chosen = ChooseFiles(dlgOpenTxtFile);
+    if (!chosen.accepted || chosen.files.isEmpty())
+        return;
+    const QString fileName = chosen.files.first();
+    if (!ReadValidValues(fileName, ValidValues)) {
+        MessageBox(QStringLiteral("Invalid or empty file"), Msg(2), Mb::IconStop);
+        return;
+    }
+    const int exact = int(names.indexOf(fieldText));
+    const int fieldIndex = exact >= 0 ? exact : 0;
+    const QString fieldName = names.isEmpty() ? fieldText : names.at(fieldIndex);
+    skipped_ = nullptr;
+    const QString label = tblData->tableName() + '.' + fieldName + QStringLiteral("  <--  ") + fileName;
+    const SyncResult result = SynchronizeField(
+        *tblData, fieldIndex, ValidValues, label, [this](const SyncQuestion& q) { return askInvalidData(q); },
+        [this](const QString& value) { listSkipped(value); });
+    dbgData->viewport()->update();
+    MessageBox(SyncSummary(result), Msg(0), Mb::IconInformation);
+}
+
+QStringList TSynhroFieldForm::InvalidDataButtons()
+{
+    return {QStringLiteral("Добре"), QStringLiteral("Пропускане на реда"), QStringLiteral("Пропускане на всички редове"),
+            QStringLiteral("Прекратяване на синхронизацията")};
+}
+
+QString TSynhroFieldForm::InvalidDataText(const QString& stored, const QString& offered)
+{
+    return QStringLiteral("Неразпознати данни:") + QStringLiteral("  ") + stored + QStringLiteral("\r")
+        + QStringLiteral("Изберете от списък:") + QStringLiteral("  ") + offered;
+}
+
+// The invalid-data question goes through the Prompter: "Добре" takes the
+// list's entry closest to the value.
+SyncAnswer TSynhroFieldForm::askInvalidData(const SyncQuestion& q)
+{
+    const QString offered = q.Preselected >= 0 && q.Preselected < q.Valid.size() ? q.Valid.at(q.Preselected)
+                                                                                 : QString();
+    const int answer = AskEvenWhenQuiet(InvalidDataText(q.Stored, offered), QStringLiteral("Synhronize Key Field"),
+                                        InvalidDataButtons(), 0);
+    switch (answer) {
+    case 0: return {SyncAnswer::Retry, offered};
+    case 2: return {SyncAnswer::SkipAll, {}};
+    case 3: return {SyncAnswer::Abort, {}};
+    default: return {SyncAnswer::SkipRow, {}};
+    }
+}
+
+void TSynhroFieldForm::listSkipped(const QString& value)
+{
+    if (skipped_) {
+        skipped_->edMemo->appendPlainText(value);
+        return;
+    }
+    QWidget* list = TMsgListForm::ShowMessageList(QStringLiteral("Synhronize Key Field"), QStringLiteral("Пропуснати (и несинхронизирани) данни:"),
+                                                  value, false, this);
+    skipped_ = qobject_cast<TMsgListForm*>(list);
+}
+
+bool TSynhroFieldForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cbTableName && event->type() == QEvent::FocusOut) {
+        // Leaving the table box always opens the table, named anew or not.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            OpenTable();
+        return false;
+    }
+    if (watched == cbFieldName && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            HandleCommand(cmExecute);
+            return true;
+        }
+        if (!key->text().isEmpty() && key->text().at(0).isPrint() && !cbFieldName->view()->isVisible())
+            cbFieldName->showPopup();
+        return false;
+    }
+    return TDbTableForm::eventFilter(watched, event);
+}
