@@ -135,7 +135,10 @@ QString wrapText(const QString& text, int indent, int width)
     QStringList words;
     int depth = 0;
     for (const QString& w : text.mid(lead).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (depth > 0)
+        // An option stays with the name of its value ("--out FILE").
+        const bool valueOfOption = !words.isEmpty() && words.last().startsWith(QLatin1String("--"))
+                                   && !words.last().contains(QLatin1Char(' ')) && w.at(0).isUpper();
+        if (depth > 0 || valueOfOption)
             words.last() += QLatin1Char(' ') + w;
         else
             words << w;

@@ -661,9 +661,11 @@ private slots:
         for (const QString& c : commands)
             QTest::newRow(qPrintable(c)) << QStringList{c, "--help"}
                                          << QStringList{"Usage: quarlo-cli [OPTIONS] " + c};
+        QTest::newRow("required options in the list")
+            << QStringList{"--help"} << QStringList{"  export-text ALIAS (--table T | --query SQL) --out FILE [--no"};
         QTest::newRow("export-text: required")
             << QStringList{"export-text", "--help"}
-            << QStringList{"export-text ALIAS (--table T | --query SQL) --out FILE", "(required)"};
+            << QStringList{"(--table T | --query SQL)\n      --out FILE [--no-header]", "(required)"};
         QTest::newRow("query: options")
             << QStringList{"query", "--help"} << QStringList{"--format <tsv|csv|json|table>", "--null <TEXT>"};
     }
