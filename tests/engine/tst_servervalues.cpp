@@ -160,7 +160,8 @@ private slots:
         t.setTableName("fractions");
         t.setIndexFieldNames("id");
         t.open();
-        const int rows = 3; // microseconds: read as milliseconds by the table yet
+        // SQLite keeps milliseconds; Qt's ODBC driver reads no finer.
+        const int rows = driver == "postgres" ? 4 : 3;
         for (int i = 0; i < rows; ++i) {
             t.setFiltered(false);
             QVERIFY(t.moveTo(i));
@@ -175,6 +176,35 @@ private slots:
         t.close();
         c->execute("DROP TABLE fractions");
         c->execute("COMMIT WORK");
+    }
+
+    // A posted new row whose key the server numbers is read back and is the
+    // current row afterwards, wherever the order puts it.
+    void aPostedRowIsTheCurrentOne_data() { addDriverRows(); }
+    void aPostedRowIsTheCurrentOne()
+    {
+        QFETCH(QString, driver);
+        QUARLO_CONNECT_CASE_OR_SKIP(c, *env, prompter, driver, "T");
+        const bool pg = driver == "postgres";
+        c->execute("DROP TABLE IF EXISTS numbered");
+        c->execute(QString("CREATE TABLE numbered (id %1, name VARCHAR(10))")
+                       .arg(pg ? "SERIAL PRIMARY KEY" : "INTEGER PRIMARY KEY"));
+        c->execute("INSERT INTO numbered (name) VALUES ('b'), ('d'), ('f')");
+        c->execute("COMMIT WORK");
+        Table t;
+        t.setDatabaseName("T");
+        t.setTableName("numbered");
+        t.setIndexFieldNames("name");
+        t.open();
+        QVERIFY(t.moveTo(2));
+        t.append();
+        t.fieldByName("name")->setAsString("c");
+        t.post();
+        QCOMPARE(t.recNo(), 1);
+        QCOMPARE(t.fieldByName("name")->asString(), QString("c"));
+        QCOMPARE(t.fieldByName("id")->asInteger(), 4LL);
+        t.close();
+        c->rollback();
     }
 };
 

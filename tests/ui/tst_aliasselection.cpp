@@ -4,6 +4,7 @@
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
 #include "app/SelectDbUnit.h"
+#include "db/Table.h"
 
 #include <QApplication>
 #include <QDir>
@@ -187,18 +188,52 @@ private slots:
         QVERIFY(prompter.boxes.isEmpty());
     }
 
-    void failedSwitchFallsBackSilently()
+    // A switch the new alias refuses (its file is missing, the server
+    // refuses the login) shows why and leaves the old connection as it was:
+    // not closed and opened again, its windows and their rows still there.
+    void aRefusedSwitchKeepsTheConnection_data()
     {
-        // An alias whose database cannot be opened: its file is missing.
+        QTest::addColumn<QString>("alias");
+        QTest::newRow("missing file") << "BROKEN";
+        QTest::newRow("refused login") << "PGREFUSES";
+    }
+    void aRefusedSwitchKeepsTheConnection()
+    {
+        QFETCH(QString, alias);
         env->addSqliteAlias("BROKEN", env->root() + "missing/folder/broken.db");
+        if (alias == "PGREFUSES") {
+            // An alias whose user the server does not know.
+            const QByteArray user = qgetenv("QUARLO_TEST_PG_USER");
+            qputenv("QUARLO_TEST_PG_USER", "no_such_role_here");
+            const bool added = !env->addPostgresAlias("PGREFUSES").isEmpty();
+            if (user.isEmpty())
+                qunsetenv("QUARLO_TEST_PG_USER");
+            else
+                qputenv("QUARLO_TEST_PG_USER", user);
+            if (!added) {
+                if (!qEnvironmentVariableIsEmpty("QUARLO_REQUIRE_PG"))
+                    QFAIL("QUARLO_REQUIRE_PG is set but QUARLO_TEST_PG names no server");
+                QSKIP("no PostgreSQL test server (QUARLO_TEST_PG)");
+            }
+        }
         startOn("ALPHA");
         addChildren(1);
-        answerDialogWith("BROKEN");
+        Table rows;
+        rows.setConnection(&form->TargetDatabase);
+        rows.setTableName("t");
+        rows.open();
+        QSignalSpy connections(&form->TargetDatabase, &Connection::connectedChanged);
+        answerDialogWith(alias);
         form->SelectDatabase();
+        QCOMPARE(prompter.captions(), QStringList{"Error"});
+        QCOMPARE(prompter.boxes[0].flags, 16);
+        QVERIFY2(prompter.boxes[0].text.contains(alias == "BROKEN" ? "broken.db" : "no_such_role_here"),
+                 qPrintable(prompter.boxes[0].text));
+        QCOMPARE(connections.count(), 0);
+        QVERIFY(rows.active());
         QCOMPARE(form->TargetDatabase.databaseName(), QString("ALPHA"));
         QCOMPARE(form->TargetDatabase.aliasName(), QString("ALPHA"));
         QVERIFY(form->TargetDatabase.connected());
-        QVERIFY(prompter.boxes.isEmpty());
         QCOMPARE(form->ChildForms().size(), 1);
         QCOMPARE(form->setups, 0);
         QCOMPARE(form->btSelectDb->text(), QString("DB: ALPHA"));

@@ -4,6 +4,7 @@
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
 #include "lang/FormTextUnit.h"
+#include "lang/LangFormUnit.h"
 #include "lang/LangUnit.h"
 #include "lang/LexUnit.h"
 #include "lang/Signature.h"
@@ -594,9 +595,18 @@ private slots:
         });
         TransformWindow(&form, Qt::ControlModifier);
         QCOMPARE(shown, QStringLiteral("TransForm|object TestForm: TTestForm"));
-        // Without Ctrl (translation editor) and with Ctrl and Shift (object
-        // inspector) no form-text tool opens.
+        // Without Ctrl the translation editor opens on the window's section.
+        QString editor;
+        QTimer::singleShot(0, this, [&editor] {
+            auto* e = qobject_cast<TLangForm*>(QApplication::activeModalWidget());
+            if (!e)
+                return;
+            editor = e->Section() + '|' + (e->Target() ? e->Target()->objectName() : QString());
+            e->close();
+        });
         TransformWindow(&form, Qt::NoModifier);
+        QCOMPARE(editor, QStringLiteral("TestForm|TestForm"));
+        // With Ctrl and Shift (object inspector) no modal tool opens.
         TransformWindow(&form, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(!QApplication::activeModalWidget());
     }

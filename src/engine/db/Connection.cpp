@@ -160,11 +160,8 @@ QSqlDatabase OpenAliasDatabase(const AliasDef& alias, const QString& loginUser, 
     return db;
 }
 
-void Connection::open()
+AliasDef Connection::aliasFor(const QString& aliasName) const
 {
-    if (connected_)
-        return;
-    const QString aliasName = aliasName_.isEmpty() ? databaseName_ : aliasName_;
     if (aliasName.isEmpty())
         throw DbError(QStringLiteral("Database name missing."));
     AliasDef alias;
@@ -175,11 +172,45 @@ void Connection::open()
     }
     if (!alias.problem.isEmpty())
         throw DbError(alias.problem);
-    // Messages and the login question name the alias as it was asked for.
-    AliasDef asked = alias;
-    asked.name = aliasName;
-    const QString connectionName = QStringLiteral("quarlo-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    db_ = OpenAliasDatabase(asked, loginUser_, connectionName);
+    return alias;
+}
+
+namespace {
+QString newConnectionName()
+{
+    return QStringLiteral("quarlo-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+// Messages and the login question name the alias as it was asked for.
+AliasDef askedAs(AliasDef alias, const QString& name)
+{
+    alias.name = name;
+    return alias;
+}
+}
+
+void Connection::open()
+{
+    if (connected_)
+        return;
+    const QString aliasName = aliasName_.isEmpty() ? databaseName_ : aliasName_;
+    const AliasDef alias = aliasFor(aliasName);
+    const QString connectionName = newConnectionName();
+    adopt(OpenAliasDatabase(askedAs(alias, aliasName), loginUser_, connectionName), connectionName, alias);
+}
+
+void Connection::switchTo(const QString& aliasName)
+{
+    const AliasDef alias = aliasFor(aliasName);
+    const QString connectionName = newConnectionName();
+    const QSqlDatabase db = OpenAliasDatabase(askedAs(alias, aliasName), loginUser_, connectionName);
+    close();
+    databaseName_ = aliasName_ = aliasName;
+    adopt(db, connectionName, alias);
+}
+
+void Connection::adopt(const QSqlDatabase& db, const QString& connectionName, const AliasDef& alias)
+{
+    db_ = db;
     connectionName_ = connectionName;
     alias_ = alias;
     dialect().prepareSession(db_);

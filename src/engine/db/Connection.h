@@ -44,6 +44,10 @@ public:
     bool connected() const { return connected_; }
     void setConnected(bool on);
     void open();   // raises DbError: unknown alias, refused login, server down
+    // Connects to another alias and only then lets the current one go: an
+    // unknown alias or a refused login raises DbError and leaves the
+    // connection, its transaction and the datasets on it as they were.
+    void switchTo(const QString& alias);
     void close();  // discards what is not committed
 
     // Login details taken before the Prompter is asked (the CLI's --user).
@@ -111,6 +115,8 @@ signals:
     void workChanged();
 
 private:
+    AliasDef aliasFor(const QString& aliasName) const;
+    void adopt(const QSqlDatabase& db, const QString& connectionName, const AliasDef& alias);
     void beginChained();
     void beginBeforeWrite(const QString& statement);
     static bool isReadOnlyText(const QString& statement);

@@ -8,6 +8,7 @@
 #include "text/Numbers.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <cmath>
 #include <QDateTime>
 
@@ -23,6 +24,13 @@ bool isNumericType(int id)
     default:
         return false;
     }
+}
+
+// "2024-03-31 23:59:58.123456": more than three digits after the seconds.
+bool hasFinerFraction(const QString& text)
+{
+    static const QRegularExpression finer(QStringLiteral("\\d:\\d\\d\\.\\d{4,}"));
+    return finer.match(text).hasMatch();
 }
 
 FieldKind kindOfDeclared(const QString& declared)
@@ -143,8 +151,14 @@ QVariant Field::normalize(const QVariant& raw) const
 {
     if (raw.isNull())
         return QVariant();
-    if (kind_ == FieldKind::DateTime && raw.typeId() == QMetaType::QString)
+    if (kind_ == FieldKind::DateTime && raw.typeId() == QMetaType::QString) {
+        // A time finer than milliseconds (PostgreSQL keeps microseconds)
+        // stays the server's text: a date-time would lose digits, and the
+        // row could not be found again by it.
+        if (hasFinerFraction(raw.toString()))
+            return raw;
         return Formats::parseTemporal(raw.toString());
+    }
     // Drivers asked for exact numbers (ODBC) give every real as a text;
     // only the exact decimals stay texts.
     if (kind_ == FieldKind::Numeric && !decimal_ && raw.typeId() == QMetaType::QString
@@ -161,6 +175,11 @@ QString Field::render(const QVariant& v) const
 {
     if (v.isNull())
         return {};
+    if (kind_ == FieldKind::DateTime && v.typeId() == QMetaType::QString && hasFinerFraction(v.toString())) {
+        const QVariant shown = Formats::parseTemporal(v.toString());
+        if (shown.typeId() != QMetaType::QString)
+            return render(shown);
+    }
     switch (v.typeId()) {
     case QMetaType::QDate: return Formats::date(v.toDate());
     case QMetaType::QTime: return Formats::time(v.toTime());

@@ -265,8 +265,7 @@ void Table::invalidate()
 
 void Table::endWalk()
 {
-    walk_.finish();
-    walk_ = QSqlQuery();
+    walk_.reset();
     walkNext_ = -1;
 }
 
@@ -274,14 +273,14 @@ bool Table::walkRow(int row, Row& out)
 {
     if (fieldCount() == 0 || row < 0 || row >= count_)
         return false;
-    if (!walk_.isActive() || walkNext_ != row) {
+    if (!walk_ || walkNext_ != row) {
         endWalk();
         Connection* c = connection();
         const Where w = whereClause();
         const QString offset = c->dialect().offsetClause(row);
-        walk_ = c->openQuery(QStringLiteral("SELECT * FROM ") + quotedTable() + w.sql + orderClause() + offset, w.binds);
+        walk_ = c->openCursor(QStringLiteral("SELECT * FROM ") + quotedTable() + w.sql + orderClause() + offset, w.binds);
         if (offset.isEmpty())
-            for (int skip = 0; skip < row && walk_.next(); ++skip) {
+            for (int skip = 0; skip < row && walk_->next(); ++skip) {
             }
         walkNext_ = row;
         // An open cursor holds a read lock on a SQLite file; once the walk
@@ -292,14 +291,14 @@ bool Table::walkRow(int row, Row& out)
     // Another statement on the connection may have ended the cursor (a
     // PostgreSQL connection runs one statement at a time): the caller then
     // reads the row by position.
-    if (!walk_.next()) {
+    if (!walk_->next()) {
         endWalk();
         return false;
     }
     const int n = fieldCount();
     out = Row(n);
     for (int i = 0; i < n; ++i)
-        out[i] = fields_[size_t(i)]->normalize(walk_.value(i));
+        out[i] = fields_[size_t(i)]->normalize(walk_->value(i));
     ++walkNext_;
     return true;
 }
@@ -323,22 +322,25 @@ const QVector<Row>* Table::chunk(int index)
     Connection* c = connection();
     const Where w = whereClause();
     const QString limit = c->dialect().limitClause(kChunkRows, index * kChunkRows);
-    QSqlQuery q = c->openQuery(QStringLiteral("SELECT * FROM ") + quotedTable() + w.sql + orderClause() + limit,
-                               w.binds);
+    // Read as the query window reads (a cursor of the driver's library on
+    // SQLite and PostgreSQL): values come exactly as the server holds them,
+    // times finer than milliseconds included.
+    std::unique_ptr<RowCursor> q =
+        c->openCursor(QStringLiteral("SELECT * FROM ") + quotedTable() + w.sql + orderClause() + limit, w.binds);
     if (limit.isEmpty()) {
-        for (int skip = 0; skip < index * kChunkRows && q.next(); ++skip) {
+        for (int skip = 0; skip < index * kChunkRows && q->next(); ++skip) {
         }
     }
     QVector<Row> rows;
     rows.reserve(kChunkRows);
     const int n = fieldCount();
-    while (rows.size() < kChunkRows && q.next()) {
+    while (rows.size() < kChunkRows && q->next()) {
         Row r(n);
         for (int i = 0; i < n; ++i)
-            r[i] = fields_[size_t(i)]->normalize(q.value(i));
+            r[i] = fields_[size_t(i)]->normalize(q->value(i));
         rows << r;
     }
-    q.finish();
+    q.reset();
     while (chunkOrder_.size() >= kMaxChunks)
         chunks_.remove(chunkOrder_.takeFirst());
     chunkOrder_.append(index);

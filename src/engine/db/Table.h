@@ -1,11 +1,13 @@
 #pragma once
 #include "Dataset.h"
 #include "Dialect.h"
+#include "RowCursor.h"
 
 #include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QSqlQuery>
+#include <memory>
 
 // A table opened for browsing and editing. Rows are fetched lazily in chunks
 // and only a bounded number of chunks is kept, so a table of millions of rows
@@ -113,6 +115,6 @@ private:
     // with ever larger offsets.
     bool walkRow(int row, Row& out);
     void endWalk();
-    QSqlQuery walk_;
+    std::unique_ptr<RowCursor> walk_;
     int walkNext_ = -1; // the row the walk cursor gives next
 };

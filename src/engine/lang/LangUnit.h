@@ -27,6 +27,11 @@ struct LangData {
     // each window.
     bool CaptureMode = false;
     QHash<QString, QStringList> Originals;
+    // The source language of the translation editor: another language file
+    // of the program folder, opened for the rest of the run (empty name:
+    // none is open).
+    IniFile Source;
+    QString SourceFileName;
     // How the program ends after a fatal form-text error; empty: the process
     // exits. Tests put a function here that throws instead.
     std::function<void()> FatalEnd;

@@ -53,6 +53,10 @@ QString FilterTerm(const Field& field, const QString& quotedName, const QVariant
         text = dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + fractionOf(dt.time());
         break;
     }
+    case QMetaType::QString:
+        // A time finer than milliseconds is held as the server's own text.
+        text = field.kind() == FieldKind::DateTime ? value.toString() : field.render(value);
+        break;
     default:
         text = field.render(value);
         break;

@@ -417,20 +417,19 @@ void TQuarloForm::SelectDatabase()
         state.CommandLineAliasPending = false;
 
         if (accepted && chosen != oldName && SettlePendingChanges(TargetDatabase)) {
-            TargetDatabase.close();
-            TargetDatabase.setDatabaseName(chosen);
-            TargetDatabase.setAliasName(chosen);
+            // The new alias is connected before the old connection goes: a
+            // refused login is shown and the old connection, with the rows
+            // its windows show, stays as it was. Without an old connection
+            // (at start) nothing is left and the start ends quietly.
             try {
-                TargetDatabase.open();
-            } catch (const std::exception&) {
-                // Back to the old alias, quietly; without one nothing is left.
-                TargetDatabase.setDatabaseName(oldName);
-                TargetDatabase.setAliasName(oldName);
-                try {
-                    TargetDatabase.open();
-                } catch (const std::exception&) {
+                TargetDatabase.switchTo(chosen);
+            } catch (const DbError& e) {
+                if (oldName.isEmpty()) {
+                    TargetDatabase.close();
                     TargetDatabase.setDatabaseName(QString());
                     TargetDatabase.setAliasName(QString());
+                } else {
+                    MessageBox(e.message(), QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
                 }
             }
         }

@@ -1,6 +1,9 @@
 #include "TransformMenu.h"
 
+#include "LangFormUnit.h"
+#include "inspector/ObjectInspector.h"
 #include "LexUnit.h"
+#include "TranslateUnit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,7 +29,11 @@ void TransformWindow(QWidget* form, Qt::KeyboardModifiers modifiers)
     const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
     const bool shift = modifiers.testFlag(Qt::ShiftModifier);
     if (ctrl && shift) {
-        // The object inspector comes with its own window.
+        // Each use opens another inspector; it lives with the window it
+        // inspects (closing only hides it).
+        auto* inspector = new TObjectInspectorForm(form);
+        inspector->Open(form);
+        inspector->show();
         return;
     }
     if (ctrl) {
@@ -34,7 +41,8 @@ void TransformWindow(QWidget* form, Qt::KeyboardModifiers modifiers)
         tool.exec();
         return;
     }
-    // The translation editor comes with its own window.
+    TLangForm editor(form, WindowName(form));
+    editor.exec();
 }
 
 void InstallTransformItem(QMdiSubWindow* child)
