@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include <QCommandLineParser>
 #include <QRegularExpression>
 
 namespace {
@@ -99,15 +100,66 @@ void parseCommandArgs(const QStringList& tokens, qsizetype i, Invocation& inv)
 
 }
 
+bool CommandDef::isRequired(const QString& option) const
+{
+    for (const QString& r : required)
+        for (const QString& alternative : r.split(QLatin1Char('|')))
+            if (alternative.trimmed() == option)
+                return true;
+    return false;
+}
+
 QString CommandDef::synopsis() const
 {
     QStringList parts{name};
     parts += arguments;
+    for (const QString& r : required)
+        parts << (r.contains(QLatin1Char('|')) ? QLatin1Char('(') + r.split(QLatin1Char('|')).join(QLatin1String(" | "))
+                                                    + QLatin1Char(')')
+                                              : r);
     for (const QString& f : flags)
         parts << QLatin1Char('[') + f + QLatin1Char(']');
     for (const QString& o : options)
-        parts << QLatin1Char('[') + o + QLatin1Char(']');
+        if (!isRequired(o))
+            parts << QLatin1Char('[') + o + QLatin1Char(']');
     return parts.join(QLatin1Char(' '));
+}
+
+QString wrapText(const QString& text, int indent, int width)
+{
+    qsizetype lead = 0;
+    while (lead < text.size() && text.at(lead) == QLatin1Char(' '))
+        ++lead;
+    // A bracketed group ("[--out FILE]", "(--table T | --query SQL)") is
+    // kept on one line.
+    QStringList words;
+    int depth = 0;
+    for (const QString& w : text.mid(lead).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        // An option stays with the name of its value ("--out FILE").
+        const bool valueOfOption = !words.isEmpty() && words.last().startsWith(QLatin1String("--"))
+                                   && !words.last().contains(QLatin1Char(' ')) && w.at(0).isUpper();
+        if (depth > 0 || valueOfOption)
+            words.last() += QLatin1Char(' ') + w;
+        else
+            words << w;
+        depth += int(w.count(QLatin1Char('[')) + w.count(QLatin1Char('('))) - int(w.count(QLatin1Char(']')) + w.count(QLatin1Char(')')));
+        depth = qMax(depth, 0);
+    }
+    QString out;
+    QString line = text.left(lead);
+    qsizetype lineStart = line.size();
+    const QString margin(indent, QLatin1Char(' '));
+    for (const QString& word : words) {
+        if (line.size() > lineStart && line.size() + 1 + word.size() > width) {
+            out += line + QLatin1Char('\n');
+            line = margin;
+            lineStart = line.size();
+        } else if (line.size() > lineStart) {
+            line += QLatin1Char(' ');
+        }
+        line += word;
+    }
+    return out + line;
 }
 
 Invocation parseCommandLine(const QStringList& tokens, const QList<CommandDef>& commands)
@@ -156,14 +208,18 @@ Invocation parseCommandLine(const QStringList& tokens, const QList<CommandDef>& 
 
 QString usageText(const QList<CommandDef>& commands)
 {
-    QString text = QStringLiteral(
-        "Usage: quarlo-cli [--user NAME] [--password-file FILE] [--no-commit] [--ask] COMMAND ...\n"
-        "\n"
-        "Runs one job of the Quarlo engine on a database alias and commits what it did.\n"
-        "\n"
-        "Commands:\n");
-    for (const CommandDef& c : commands)
-        text += QStringLiteral("  %1  %2\n").arg(c.synopsis(), -30).arg(c.summary);
+    QString text = wrapText(QStringLiteral("Usage: quarlo-cli [--user NAME] [--password-file FILE] [--no-commit] "
+                                           "[--ask] COMMAND ..."),
+                            18)
+                   + QStringLiteral("\n\n")
+                   + wrapText(QStringLiteral("Runs one job of the Quarlo engine on a database alias and commits what "
+                                             "it did."),
+                              0)
+                   + QStringLiteral("\n\nCommands (quarlo-cli COMMAND --help tells more):\n");
+    for (const CommandDef& c : commands) {
+        text += wrapText(QStringLiteral("  ") + c.synopsis(), 6) + QLatin1Char('\n');
+        text += wrapText(QStringLiteral("      ") + c.summary, 6) + QLatin1Char('\n');
+    }
     text += QStringLiteral(
         "\n"
         "Options:\n"
@@ -181,7 +237,33 @@ QString usageText(const QList<CommandDef>& commands)
     return text;
 }
 
+// The command's options and arguments laid out by Qt's parser, which wraps
+// their descriptions at 80 columns; the usage line is the command's own,
+// since the parser knows neither required options nor the program's name
+// as the user typed it.
 QString commandUsageText(const CommandDef& command)
 {
-    return QStringLiteral("Usage: quarlo-cli [OPTIONS] %1\n  %2\n").arg(command.synopsis(), command.summary);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(wrapText(command.summary, 0));
+    auto valueOf = [](const QString& described) { return described.section(QLatin1Char(' '), 1); };
+    for (const QString& f : command.flags)
+        parser.addOption(QCommandLineOption(f.mid(2), command.help.value(f)));
+    for (const QString& o : command.options) {
+        const QString key = o.section(QLatin1Char(' '), 0, 0);
+        QString description = command.help.value(key);
+        if (command.isRequired(o))
+            description += command.required.contains(o) ? QStringLiteral(" (required)")
+                                                        : QStringLiteral(" (this or the other one is required)");
+        parser.addOption(QCommandLineOption(key.mid(2), description.trimmed(), valueOf(o)));
+    }
+    parser.addOption(QCommandLineOption(QStringLiteral("help"), QStringLiteral("this text")));
+    for (const QString& a : command.arguments) {
+        QString name = a;
+        name.remove(QLatin1Char('[')).remove(QLatin1Char(']')).remove(QLatin1String("..."));
+        parser.addPositionalArgument(name, command.help.value(name), a);
+    }
+    QString text = parser.helpText();
+    // The parser's own first line names the program by its full path.
+    text = text.mid(text.indexOf(QLatin1Char('\n')) + 1);
+    return wrapText(QStringLiteral("Usage: quarlo-cli [OPTIONS] ") + command.synopsis(), 6) + QLatin1Char('\n') + text;
 }

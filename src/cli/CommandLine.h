@@ -42,8 +42,17 @@ struct CommandDef {
     QString summary;
     // Returns the exit status; a failure may also be raised as DbError.
     int (*run)(CliContext& context, const CommandArgs& args) = nullptr;
+    // What COMMAND --help says of each argument, flag and option, by its
+    // name as written above without the value ("ALIAS", "--table").
+    QHash<QString, QString> help = {};
+    // The options the command cannot do without, as its usage shows them
+    // ("--out FILE"; "--table T|--query SQL" for one of the two): written
+    // without brackets and marked as required.
+    QStringList required = {};
 
     QString synopsis() const;
+    // Whether the option (as described: "--out FILE") is one of required.
+    bool isRequired(const QString& option) const;
 };
 
 // A usage error; its text is one line without the program name or the hint.
@@ -68,6 +77,10 @@ struct Invocation {
 // Parses the arguments after the program name; raises UsageError.
 Invocation parseCommandLine(const QStringList& arguments, const QList<CommandDef>& commands);
 
-// The text of --help, and of COMMAND --help.
+// The text of --help, and of COMMAND --help, wrapped at 80 columns.
 QString usageText(const QList<CommandDef>& commands);
 QString commandUsageText(const CommandDef& command);
+
+// The text in lines of at most width characters, broken at blanks; lines
+// after the first are indented by indent blanks (the first as it is).
+QString wrapText(const QString& text, int indent, int width = 80);

@@ -647,6 +647,40 @@ private slots:
         const Result plain = RunCli(*env, {"export-sql", alias, "--query", "SELECT 1", "--out", "-", "--encoding", "utf8"});
         QCOMPARE(plain.exitCode, 2);
     }
+
+    // Help fits a terminal of 80 columns, for the program and for every
+    // command; required options are shown as required.
+    void helpIn80Columns_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("fragments");
+        QTest::newRow("program") << QStringList{"--help"}
+                                 << QStringList{"Usage: quarlo-cli", "  query ALIAS [SQL]", "  export-sql ALIAS"};
+        const QStringList commands{"aliases", "tables", "sql", "query", "run-script", "export-text", "export-sql",
+                                   "move", "export-structure", "import-structure"};
+        for (const QString& c : commands)
+            QTest::newRow(qPrintable(c)) << QStringList{c, "--help"}
+                                         << QStringList{"Usage: quarlo-cli [OPTIONS] " + c};
+        QTest::newRow("required options in the list")
+            << QStringList{"--help"} << QStringList{"  export-text ALIAS (--table T | --query SQL) --out FILE [--no"};
+        QTest::newRow("export-text: required")
+            << QStringList{"export-text", "--help"}
+            << QStringList{"(--table T | --query SQL)\n      --out FILE [--no-header]", "(required)"};
+        QTest::newRow("query: options")
+            << QStringList{"query", "--help"} << QStringList{"--format <tsv|csv|json|table>", "--null <TEXT>"};
+    }
+    void helpIn80Columns()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, fragments);
+        const Result r = RunCli(*env, args);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, QString());
+        for (const QString& line : r.out.split('\n'))
+            QVERIFY2(line.size() <= 80, qPrintable("longer than 80: " + line));
+        for (const QString& f : fragments)
+            QVERIFY2(r.out.contains(f), qPrintable(f + " missing in:\n" + r.out));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCliShell)

@@ -35,6 +35,15 @@ QDate isoDate(const QString& t)
     const int y = digitsAt(t, 0, 4), m = digitsAt(t, 5, 2), d = digitsAt(t, 8, 2);
     return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
 }
+
+// "DD.MM.YYYY" exactly, as the system writes dates; an invalid date otherwise.
+QDate dayFirstDate(const QString& t)
+{
+    if (t.size() != 10 || t.at(2) != u'.' || t.at(5) != u'.')
+        return {};
+    const int d = digitsAt(t, 0, 2), m = digitsAt(t, 3, 2), y = digitsAt(t, 6, 4);
+    return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
+}
 }
 
 QString date(const QDate& d)
@@ -80,7 +89,9 @@ QVariant parseTemporal(const QString& text)
     QDate d = isoDate(t);
     if (d.isValid())
         return d;
-    d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
+    d = dayFirstDate(t);
+    if (!d.isValid() && t.contains(u'.'))
+        d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
     if (d.isValid())
         return d;
     QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
