@@ -4,6 +4,7 @@
 #include "db/Field.h"
 #include "db/RowCursor.h"
 #include "text/Decimal.h"
+#include "text/Escapes.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -142,15 +143,7 @@ void appendCsv(QString& out, QStringView text)
         out.append(text);
         return;
     }
-    out += u'"';
-    qsizetype start = 0;
-    for (qsizetype i = text.indexOf(u'"'); i >= 0; i = text.indexOf(u'"', start)) {
-        out.append(text.mid(start, i - start + 1));
-        out += u'"';
-        start = i + 1;
-    }
-    out.append(text.mid(start));
-    out += u'"';
+    Quoting::appendQuoted(out, text, u'"');
 }
 
 void appendJsonString(QString& out, QStringView text)

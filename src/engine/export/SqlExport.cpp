@@ -6,6 +6,7 @@
 #include "db/Field.h"
 #include "session/Prompter.h"
 #include "session/SessionState.h"
+#include "text/Escapes.h"
 
 #include <QSqlQuery>
 
@@ -17,9 +18,7 @@ const QString kSqlFilter = QStringLiteral("SQL files (*.sql)|*.sql|All files|*.*
 // name holding one still gives a statement the server can read.
 QString quotedName(const QString& name)
 {
-    QString n = name;
-    n.replace(u'"', QLatin1String("\"\""));
-    return u'"' + n + u'"';
+    return Quoting::quoted(name, u'"');
 }
 
 // The table's name quoted part by part: "sales.Customer" is the table
