@@ -5,6 +5,7 @@
 #include "db/RowCursor.h"
 #include "session/JobCancel.h"
 #include "text/Decimal.h"
+#include "text/Escapes.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -143,15 +144,7 @@ void appendCsv(QString& out, QStringView text)
         out.append(text);
         return;
     }
-    out += u'"';
-    qsizetype start = 0;
-    for (qsizetype i = text.indexOf(u'"'); i >= 0; i = text.indexOf(u'"', start)) {
-        out.append(text.mid(start, i - start + 1));
-        out += u'"';
-        start = i + 1;
-    }
-    out.append(text.mid(start));
-    out += u'"';
+    Quoting::appendQuoted(out, text, u'"');
 }
 
 void appendJsonString(QString& out, QStringView text)

@@ -7,6 +7,7 @@
 #include "session/JobCancel.h"
 #include "session/Prompter.h"
 #include "session/SessionState.h"
+#include "text/Escapes.h"
 
 #include <QSqlQuery>
 
@@ -18,9 +19,7 @@ const QString kSqlFilter = QStringLiteral("SQL files (*.sql)|*.sql|All files|*.*
 // name holding one still gives a statement the server can read.
 QString quotedName(const QString& name)
 {
-    QString n = name;
-    n.replace(u'"', QLatin1String("\"\""));
-    return u'"' + n + u'"';
+    return Quoting::quoted(name, u'"');
 }
 
 // The table's name quoted part by part: "sales.Customer" is the table
