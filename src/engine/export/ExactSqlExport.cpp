@@ -4,6 +4,7 @@
 #include "db/DbError.h"
 #include "ExportSource.h"
 #include "db/Field.h"
+#include "session/JobCancel.h"
 #include "text/Decimal.h"
 #include "text/Escapes.h"
 
@@ -145,7 +146,9 @@ ExportSummary ExportSqlExact(Dataset& ds, const QString& fileName, const QString
             QStringLiteral("insert into ") + quotedName(tableName) + QStringLiteral(" (") + columnList
             + QStringLiteral(") values (");
         QString statement;
+        RowJobProgress job(QStringLiteral("Exporting to \"") + fileName + QLatin1Char('"'), !out.toStandardOutput());
         while (!ds.eof()) {
+            job.step(rows, ExportStoppedText(rows));
             statement.resize(0);
             statement += head;
             const Row& row = ds.currentRow();

@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/Field.h"
 #include "db/RowCursor.h"
+#include "session/JobCancel.h"
 #include "text/Decimal.h"
 #include "text/Escapes.h"
 
@@ -425,7 +426,11 @@ qint64 WriteQueryResult(Connection& connection, const QString& sql, ExportFile& 
     }
     ResultWriter writer(out, columns, options);
     QVariantList values(record.count());
-    while (cursor->next()) {
+    RowJobProgress job(QStringLiteral("Writing \"") + out.fileName() + QLatin1Char('"'), !out.toStandardOutput());
+    for (;;) {
+        job.step(writer.rows(), ExportStoppedText(writer.rows()));
+        if (!cursor->next())
+            break;
         for (int i = 0; i < values.size(); ++i)
             values[i] = cursor->value(i);
         writer.writeRow(values);

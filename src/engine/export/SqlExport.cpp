@@ -4,6 +4,7 @@
 #include "db/Dataset.h"
 #include "db/DbError.h"
 #include "db/Field.h"
+#include "session/JobCancel.h"
 #include "session/Prompter.h"
 #include "session/SessionState.h"
 #include "text/Escapes.h"
@@ -187,7 +188,9 @@ ExportSummary ExportSql(const ExportSource& source, const QString& title, const 
         const QString insertLine = QStringLiteral("insert into ") + target + QStringLiteral(" (")
                                    + columnList + QStringLiteral(") ");
         QString values;
+        RowJobProgress job(QStringLiteral("Exporting to \"") + file + QLatin1Char('"'), !out.toStandardOutput());
         while (!ds.eof()) {
+            job.step(rows, ExportStoppedText(rows));
             out.writeLine(insertLine);
             values.resize(0);
             values += QLatin1String("values(");
