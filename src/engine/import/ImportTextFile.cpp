@@ -16,6 +16,7 @@
 #include "text/Numbers.h"
 
 #include <QDateTime>
+#include <charconv>
 #include <climits>
 #include <limits>
 #include <QElapsedTimer>
@@ -133,8 +134,41 @@ std::optional<qlonglong> integerOf(const QString& text)
     return neg ? -n : n;
 }
 
+// A plain decimal ("-1234.5678": a sign, digits, at most one point) read
+// straight from its characters; none for anything else, which the general
+// readers below take. Most numbers of a file are plain, and Qt's locale
+// reader costs more than the rest of the line's work.
+std::optional<double> plainDoubleOf(QStringView text)
+{
+    char buffer[64];
+    const qsizetype n = text.size();
+    if (n == 0 || n >= qsizetype(sizeof buffer))
+        return std::nullopt;
+    bool digit = false;
+    bool point = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= u'0' && c <= u'9')
+            digit = true;
+        else if (c == u'.' && !point)
+            point = true;
+        else if (!(c == u'-' && i == 0))
+            return std::nullopt;
+        buffer[i] = char(c);
+    }
+    if (!digit)
+        return std::nullopt;
+    double d = 0;
+    const auto [end, error] = std::from_chars(buffer, buffer + n, d);
+    if (error != std::errc() || end != buffer + n)
+        return std::nullopt;
+    return d;
+}
+
 std::optional<double> doubleOf(const QString& text)
 {
+    if (const auto plain = plainDoubleOf(text))
+        return plain;
     bool ok = false;
     const double fast = QLocale::c().toDouble(text, &ok);
     if (ok)
@@ -149,8 +183,38 @@ std::optional<double> doubleOf(const QString& text)
 // Dates as the files write them: day first, "." "," "/" or "-" between
 // the parts, trailing non-digits ignored; a year written first (four
 // digits) reads year, month, day.
+// The two everyday forms, "2024-02-29" and "29.02.2024", read at once; none
+// for any other text (which dateOf reads the long way), and for a date in
+// one of the two forms that does not exist.
+std::optional<QDate> plainDateOf(QStringView text)
+{
+    if (text.size() != 10)
+        return std::nullopt;
+    const auto digits = [&text](int from, int count) {
+        int n = 0;
+        for (int i = from; i < from + count; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            n = n * 10 + (c - u'0');
+        }
+        return n;
+    };
+    int y = -1, m = -1, d = -1;
+    if (text.at(4) == u'-' && text.at(7) == u'-')
+        y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+    else if (text.at(2) == u'.' && text.at(5) == u'.')
+        d = digits(0, 2), m = digits(3, 2), y = digits(6, 4);
+    if (y < 0 || m < 0 || d < 0)
+        return std::nullopt;
+    const QDate date(y, m, d);
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
 std::optional<QDate> dateOf(const QString& text)
 {
+    if (const auto d = plainDateOf(text))
+        return d;
     QString t = text.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.')).replace(QLatin1Char('/'), QLatin1Char('.'));
     t.replace(QLatin1Char('-'), QLatin1Char('.'));
@@ -245,8 +309,9 @@ private:
     QString filtered(const QString& line, qint64 lineNo);
     bool nextLine(QString& line);
     void showPosition();
-    void writeRecord(const QStringList& values, qint64 lineNo, const QString& shownLine);
-    QVariant convert(const ColumnState& s, const QString& text, qint64 lineNo) const;
+    void writeRecord(const QList<QStringView>& values, qint64 lineNo, const QString& shownLine);
+    QVariant convert(const ColumnState& s, QStringView text, qint64 lineNo) const;
+    QList<QStringView> columns_; // the current line cut at its tabs
     bool recordFailed(const QString& error, const QString& line);
     int drawSessionNumber();
 
@@ -461,9 +526,39 @@ int TextImport::drawSessionNumber()
 }
 
 // The before-post check: the value of one field as the record gets it.
-QVariant TextImport::convert(const ColumnState& s, const QString& value, qint64 lineNo) const
+QVariant TextImport::convert(const ColumnState& s, QStringView value, qint64 lineNo) const
 {
-    QString text = value;
+    // The everyday values of a file are read from the line itself, without
+    // a copy: plain integers and decimals, ISO and day-first dates, texts.
+    if (!value.isEmpty()) {
+        switch (s.kind) {
+        case '0': {
+            const bool negative = value.front() == u'-';
+            if (allDigits(negative ? value.mid(1) : value)) {
+                bool ok = false;
+                const qlonglong n = value.toLongLong(&ok);
+                if (ok)
+                    return n;
+            }
+            break;
+        }
+        case '1':
+            if (!s.exact)
+                if (const auto d = plainDoubleOf(value))
+                    return *d;
+            break;
+        case 'D':
+            if (const auto d = plainDateOf(value))
+                return *d;
+            break;
+        case 'H':
+        case 'M':
+            break;
+        default:
+            return value.toString();
+        }
+    }
+    QString text = value.toString();
     auto label = [&]() {
         return QStringLiteral(" ") + Msg(40) + QStringLiteral(" \"") + s.name + QStringLiteral("\" ") + Msg(41)
             + QLatin1Char(' ') + QString::number(lineNo);
@@ -545,7 +640,7 @@ bool TextImport::recordFailed(const QString& error, const QString& line)
     return true;
 }
 
-void TextImport::writeRecord(const QStringList& values, qint64 lineNo, const QString& shownLine)
+void TextImport::writeRecord(const QList<QStringView>& values, qint64 lineNo, const QString& shownLine)
 {
     QVariantList row;
     row.reserve(assigned_.size());
@@ -557,9 +652,12 @@ void TextImport::writeRecord(const QStringList& values, qint64 lineNo, const QSt
                 continue;
             }
             const ColumnState& s = states_.at(si);
-            const QString raw = s.column >= 0 && s.column < values.size() ? values.at(s.column) : QString();
+            const QStringView raw = s.column >= 0 && s.column < values.size() ? values.at(s.column) : QStringView();
             // Most values hold no escape: they are taken as they are.
-            row << convert(s, raw.contains(QLatin1Char('\\')) ? Escapes::decode(raw) : raw, lineNo);
+            if (raw.contains(u'\\'))
+                row << convert(s, Escapes::decode(raw.toString()), lineNo);
+            else
+                row << convert(s, raw, lineNo);
         }
     } catch (const ValueError& e) {
         recordFailed(e.text, shownLine);
@@ -578,7 +676,10 @@ void TextImport::importTable()
         const QString text = filtered(line, lineNo_);
         if (text.trimmed().isEmpty())
             continue;
-        writeRecord(text.split(QLatin1Char('\t')), lineNo_, text);
+        columns_.clear();
+        for (const QStringView column : QStringView(text).tokenize(u'\t'))
+            columns_ << column;
+        writeRecord(columns_, lineNo_, text);
     }
 }
 
@@ -595,7 +696,10 @@ void TextImport::importGroups()
         const TolerantList list(names);
         for (ColumnState& s : states_)
             s.column = list.indexOf(s.name);
-        writeRecord(values, groupLine, lines.join(QStringLiteral("\r\n")));
+        columns_.clear();
+        for (const QString& value : values)
+            columns_ << QStringView(value);
+        writeRecord(columns_, groupLine, lines.join(QStringLiteral("\r\n")));
         names.clear();
         values.clear();
         lines.clear();
