@@ -441,10 +441,20 @@ private slots:
     void structureImportChangesNothing()
     {
         QFETCH(QString, driver);
-        CONNECT_OR_SKIP(driver);
-        db->execute("DROP VIEW IF EXISTS cn_old");
-        db->execute("DROP VIEW IF EXISTS cn_new1");
-        db->execute("DROP VIEW IF EXISTS cn_new2");
+        if (driver == "postgres") {
+            // The import drops every view, function and trigger of the
+            // database: a database of its own, not the shared one.
+            QUARLO_REQUIRE_POSTGRES(*env, "P");
+            QVERIFY(env->createPostgresDatabase("quarlo_cancel_ddf"));
+            env->addPostgresAlias("S", "quarlo_cancel_ddf");
+            db = std::make_unique<Connection>();
+            db->setDatabaseName("S");
+            db->setAliasName("S");
+            db->open();
+            ConnectionSetup(*db);
+        } else {
+            QVERIFY(connectTo(driver));
+        }
         db->execute("CREATE TABLE cn_rows (ID INTEGER, Name VARCHAR(20))");
         db->execute("CREATE VIEW cn_old AS SELECT ID FROM cn_rows");
         db->execute("COMMIT WORK");
