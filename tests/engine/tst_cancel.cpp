@@ -174,6 +174,20 @@ private slots:
         QCOMPARE(column(*db, "SELECT ID FROM cn_dst ORDER BY ID"), commit ? numbers(1, cancelAfter) : QStringList());
     }
 
+    // The Import Data window's move: the stop is reported once, without
+    // the "is done!" of a whole move.
+    void windowMoveReportsTheStopOnly()
+    {
+        QVERIFY(connectTo("sqlite"));
+        fillSource(10);
+        db->execute("CREATE TABLE cn_dst (ID INTEGER, Name VARCHAR(20))");
+        db->execute("COMMIT WORK");
+        progress.cancelAfter = 2;
+        QCOMPARE(ExecMove(MoveSettings{}, "T", "cn_src", "cn_dst", "T", false), 0);
+        QCOMPARE(prompter.boxes.size(), 1);
+        QCOMPARE(prompter.boxes.at(0).text, QString("2 rows moved, stopped by the user"));
+    }
+
     // Cancel in a Dravik script stops it after the move it was pressed in:
     // the statement after it does not run.
     void dravikStopsAfterTheMove()

@@ -141,6 +141,56 @@ private slots:
         QCOMPARE(column(*db, "SELECT count(*) FROM st_rows"), QStringList{"0"});
     }
 
+    void noStatementWhileAsking_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addRow("sqlite") << "sqlite";
+        QTest::addRow("postgres") << "postgres";
+    }
+    // While the window is asked in the middle of a statement the windows
+    // paint, and a grid may want rows for its paint: a statement started
+    // then on the busy connection is refused, and the running one is not
+    // disturbed.
+    void noStatementWhileAsking()
+    {
+        QFETCH(QString, driver);
+        QUARLO_CONNECT_OR_SKIP(db, *env, driver, "T");
+        struct PaintingSink : RecordingProgress {
+            Connection* db = nullptr;
+            QStringList refused;
+            bool cancelRequested() override
+            {
+                try {
+                    db->openCursor("SELECT 1")->next();
+                    refused << "ran";
+                } catch (const DbError& e) {
+                    refused << e.message();
+                }
+                try {
+                    db->commit();
+                    refused << "committed";
+                } catch (const DbError& e) {
+                    refused << e.message();
+                }
+                return asks++ >= 2;
+            }
+        } sink;
+        sink.db = db.get();
+        InstallProgressSink(&sink);
+        QString failure;
+        try {
+            db->execute(kEndless);
+        } catch (const DbError& e) {
+            failure = e.message();
+        }
+        InstallProgressSink(&progress);
+        QCOMPARE(failure, QString("Cancelled by the user"));
+        QCOMPARE(sink.refused.size(), 6);
+        for (const QString& r : sink.refused)
+            QCOMPARE(r, QString("The connection is busy: a statement is running."));
+        QCOMPARE(column(*db, "SELECT 2"), QStringList{"2"});
+    }
+
     // Statements shorter than half a second never ask: a job's own asks
     // between rows are the only ones.
     void shortStatementsDoNotAsk()

@@ -305,12 +305,16 @@ bool Connection::hasPendingChanges()
 {
     if (!connected_)
         return false;
+    // Asked while a statement runs (a window repainting): the server is busy.
+    if (StatementWatch::asking())
+        return changed_;
     const int writes = dialect().pendingWrites(db_);
     return writes >= 0 ? writes > 0 : changed_;
 }
 
 void Connection::requireConnected() const
 {
+    StatementWatch::refuseWhileAsking();
     if (!connected_)
         throw DbError(QStringLiteral("Database %1 is not connected.").arg(databaseName_));
 }

@@ -22,7 +22,18 @@ struct WatchState {
     qint64 lastAsk = 0;
     bool shown = false;
     bool interrupted = false;
+    bool asking = false;
     const QString* text = nullptr;
+};
+
+// Set for the length of one ask of the window.
+class Asking {
+public:
+    explicit Asking(WatchState& w) : w_(w) { w_.asking = true; }
+    ~Asking() { w_.asking = false; }
+
+private:
+    WatchState& w_;
 };
 
 WatchState& watch()
@@ -57,6 +68,7 @@ int onSqliteProgress(void* handle)
 
 StatementWatch::StatementWatch(const QString& text)
 {
+    refuseWhileAsking();
     WatchState& w = watch();
     if (w.depth++ > 0)
         return;
@@ -82,6 +94,14 @@ StatementWatch::~StatementWatch()
 
 bool StatementWatch::active() { return watch().depth > 0; }
 
+bool StatementWatch::asking() { return watch().asking; }
+
+void StatementWatch::refuseWhileAsking()
+{
+    if (watch().asking)
+        throw DbError(QStringLiteral("The connection is busy: a statement is running."));
+}
+
 bool StatementWatch::interrupted() { return watch().depth > 0 && watch().interrupted; }
 
 bool StatementWatch::tick(bool interruptible)
@@ -94,6 +114,7 @@ bool StatementWatch::tick(bool interruptible)
         return false;
     w.lastAsk = now;
     ProgressSink& progress = Progress();
+    const Asking asking(w);
     if (!w.shown) {
         w.shown = true;
         QString label = w.text ? w.text->simplified() : QString();

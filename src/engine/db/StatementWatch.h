@@ -27,6 +27,13 @@ public:
     static constexpr qint64 kShowAfterMs = 500;
 
     static bool active();
+    // True while the window is being asked in the middle of a statement:
+    // the windows paint then, and a grid that reads rows for its paint
+    // must not start a statement of its own on a connection that is busy
+    // (SQLite forbids it from its progress callback, libpq has one
+    // statement at a time). Such a statement is refused with DbError.
+    static bool asking();
+    static void refuseWhileAsking();
     // Called while the statement runs. True once, when the user has just
     // asked to stop it; interruptible false: the window is kept painted but
     // the statement cannot be stopped now (the request waits for the job).
