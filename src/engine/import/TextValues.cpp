@@ -1,0 +1,188 @@
+#include "TextValues.h"
+
+#include "db/DbError.h"
+#include "text/Numbers.h"
+
+#include <QLocale>
+#include <limits>
+
+QStringList DirectiveItems(const QString& trimmedLine)
+{
+    if (trimmedLine.size() < 2 || !trimmedLine.startsWith(QLatin1Char('[')) || !trimmedLine.endsWith(QLatin1Char(']')))
+        return {};
+    const QString inner = trimmedLine.mid(1, trimmedLine.size() - 2);
+    QStringList items;
+    QString item;
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        const QChar c = inner.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < inner.size() && inner.at(i + 1) == QLatin1Char(';')) {
+            item += QLatin1Char(';');
+            ++i;
+        } else if (c == QLatin1Char(';')) {
+            items << item;
+            item.clear();
+        } else {
+            item += c;
+        }
+    }
+    items << item;
+    return items;
+}
+
+QStringList UniqueHeaderNames(const QStringList& names)
+{
+    QStringList out;
+    for (int i = 0; i < names.size(); ++i) {
+        QString name = names.at(i).trimmed();
+        const bool last = i == names.size() - 1;
+        if (!last) {
+            if (name.isEmpty())
+                name = QStringLiteral("F") + QString::number(i + 1);
+            if (out.contains(name, Qt::CaseInsensitive)) {
+                QString base = name;
+                while (!base.isEmpty() && base.back().isDigit())
+                    base.chop(1);
+                int n = 2;
+                while (out.contains(base + QString::number(n), Qt::CaseInsensitive))
+                    ++n;
+                name = base + QString::number(n);
+            }
+        }
+        out << name;
+    }
+    return out;
+}
+
+namespace TextValues {
+
+namespace {
+
+bool allDigits(QStringView s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+}
+
+std::optional<qlonglong> integerOf(const QString& text)
+{
+    QStringView v(text);
+    const bool negative = v.startsWith(u'-');
+    if (negative)
+        v = v.mid(1);
+    if (allDigits(v)) {
+        bool ok = false;
+        const qlonglong n = v.toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+        return negative ? -n : n;
+    }
+    QString digits;
+    try {
+        digits = ParseNumberText(text);
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+    if (digits.contains(QLatin1Char('e')) || digits.contains(QLatin1Char('E'))) {
+        bool ok = false;
+        const double d = QLocale::c().toDouble(digits, &ok);
+        if (!ok || !(d > -9.2e18 && d < 9.2e18))
+            return std::nullopt;
+        return qRound64(d);
+    }
+    QStringView d(digits);
+    const bool neg = d.startsWith(u'-');
+    if (neg)
+        d = d.mid(1);
+    const qsizetype point = d.indexOf(u'.');
+    const QStringView whole = point < 0 ? d : d.left(point);
+    const bool up = point >= 0 && point + 1 < d.size() && d.at(point + 1) >= u'5';
+    bool ok = whole.isEmpty();
+    qlonglong n = whole.isEmpty() ? 0 : whole.toLongLong(&ok);
+    if (!ok || (up && n == std::numeric_limits<qlonglong>::max()))
+        return std::nullopt;
+    if (up)
+        ++n;
+    return neg ? -n : n;
+}
+
+std::optional<double> doubleOf(const QString& text)
+{
+    bool ok = false;
+    const double fast = QLocale::c().toDouble(text, &ok);
+    if (ok)
+        return fast;
+    try {
+        return ParseNumber(text);
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QDate> dateOf(const QString& text)
+{
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.')).replace(QLatin1Char('/'), QLatin1Char('.'));
+    t.replace(QLatin1Char('-'), QLatin1Char('.'));
+    const QStringList parts = t.split(QLatin1Char('.'));
+    if (parts.size() == 3 && parts.at(0).size() == 4 && allDigits(parts.at(0))) {
+        QString day = parts.at(2);
+        while (!day.isEmpty() && !day.back().isDigit())
+            day.chop(1);
+        if (!allDigits(parts.at(1)) || !allDigits(day) || parts.at(1).size() > 2 || day.size() > 2)
+            return std::nullopt;
+        const QDate d(parts.at(0).toInt(), parts.at(1).toInt(), day.toInt());
+        return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+    }
+    try {
+        return TextToDate(t);
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QTime> timeOf(const QString& text)
+{
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char(':')).replace(QLatin1Char('/'), QLatin1Char(':'));
+    t.replace(QLatin1Char('-'), QLatin1Char(':'));
+    try {
+        return TextToTime(t);
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QDateTime> dateTimeOf(const QString& text)
+{
+    QString t = text.trimmed();
+    qsizetype cut = t.indexOf(QLatin1Char(' '));
+    if (cut < 0 && t.size() > 10 && t.at(10) == QLatin1Char('T'))
+        cut = 10;
+    const auto date = dateOf(cut < 0 ? t : t.left(cut));
+    if (!date)
+        return std::nullopt;
+    if (cut < 0)
+        return QDateTime(*date, QTime(0, 0));
+    const auto time = timeOf(t.mid(cut + 1));
+    if (!time)
+        return std::nullopt;
+    return QDateTime(*date, *time);
+}
+
+bool splitGroupLine(const QString& line, QString& name, QString& value)
+{
+    const qsizetype colon = line.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return false;
+    name = line.left(colon).trimmed();
+    value = line.mid(colon + 1).trimmed();
+    return !value.isEmpty();
+}
+
+}
