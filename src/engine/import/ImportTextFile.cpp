@@ -1,6 +1,7 @@
 #include "ImportTextFile.h"
 
 #include "TableAppender.h"
+#include "TextValues.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/RowCursor.h"
@@ -16,7 +17,6 @@
 #include "text/Numbers.h"
 
 #include <QDateTime>
-#include <charconv>
 #include <climits>
 #include <limits>
 #include <QElapsedTimer>
@@ -78,190 +78,6 @@ char kindOf(const AppendColumn& c, bool* exact)
     default:
         return 'T';
     }
-}
-
-bool allDigits(QStringView s)
-{
-    if (s.isEmpty())
-        return false;
-    for (QChar c : s)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
-// An integer from a number text, rounded half away from zero on the digits
-// themselves (a double would lose the last digits of a big key).
-std::optional<qlonglong> integerOf(const QString& text)
-{
-    QStringView v(text);
-    const bool negative = v.startsWith(u'-');
-    if (negative)
-        v = v.mid(1);
-    if (allDigits(v)) {
-        bool ok = false;
-        const qlonglong n = v.toLongLong(&ok);
-        if (!ok)
-            return std::nullopt;
-        return negative ? -n : n;
-    }
-    QString digits;
-    try {
-        digits = ParseNumberText(text);
-    } catch (const DbError&) {
-        return std::nullopt;
-    }
-    if (digits.contains(QLatin1Char('e')) || digits.contains(QLatin1Char('E'))) {
-        bool ok = false;
-        const double d = QLocale::c().toDouble(digits, &ok);
-        if (!ok || !(d > -9.2e18 && d < 9.2e18))
-            return std::nullopt;
-        return qRound64(d);
-    }
-    QStringView d(digits);
-    const bool neg = d.startsWith(u'-');
-    if (neg)
-        d = d.mid(1);
-    const qsizetype point = d.indexOf(u'.');
-    const QStringView whole = point < 0 ? d : d.left(point);
-    const bool up = point >= 0 && point + 1 < d.size() && d.at(point + 1) >= u'5';
-    bool ok = whole.isEmpty();
-    qlonglong n = whole.isEmpty() ? 0 : whole.toLongLong(&ok);
-    if (!ok || (up && n == std::numeric_limits<qlonglong>::max()))
-        return std::nullopt;
-    if (up)
-        ++n;
-    return neg ? -n : n;
-}
-
-// A plain decimal ("-1234.5678": a sign, digits, at most one point) read
-// straight from its characters; none for anything else, which the general
-// readers below take. Most numbers of a file are plain, and Qt's locale
-// reader costs more than the rest of the line's work.
-std::optional<double> plainDoubleOf(QStringView text)
-{
-    char buffer[64];
-    const qsizetype n = text.size();
-    if (n == 0 || n >= qsizetype(sizeof buffer))
-        return std::nullopt;
-    bool digit = false;
-    bool point = false;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c >= u'0' && c <= u'9')
-            digit = true;
-        else if (c == u'.' && !point)
-            point = true;
-        else if (!(c == u'-' && i == 0))
-            return std::nullopt;
-        buffer[i] = char(c);
-    }
-    if (!digit)
-        return std::nullopt;
-    double d = 0;
-    const auto [end, error] = std::from_chars(buffer, buffer + n, d);
-    if (error != std::errc() || end != buffer + n)
-        return std::nullopt;
-    return d;
-}
-
-std::optional<double> doubleOf(const QString& text)
-{
-    if (const auto plain = plainDoubleOf(text))
-        return plain;
-    bool ok = false;
-    const double fast = QLocale::c().toDouble(text, &ok);
-    if (ok)
-        return fast;
-    try {
-        return ParseNumber(text);
-    } catch (const DbError&) {
-        return std::nullopt;
-    }
-}
-
-// Dates as the files write them: day first, "." "," "/" or "-" between
-// the parts, trailing non-digits ignored; a year written first (four
-// digits) reads year, month, day.
-// The two everyday forms, "2024-02-29" and "29.02.2024", read at once; none
-// for any other text (which dateOf reads the long way), and for a date in
-// one of the two forms that does not exist.
-std::optional<QDate> plainDateOf(QStringView text)
-{
-    if (text.size() != 10)
-        return std::nullopt;
-    const auto digits = [&text](int from, int count) {
-        int n = 0;
-        for (int i = from; i < from + count; ++i) {
-            const char16_t c = text.at(i).unicode();
-            if (c < u'0' || c > u'9')
-                return -1;
-            n = n * 10 + (c - u'0');
-        }
-        return n;
-    };
-    int y = -1, m = -1, d = -1;
-    if (text.at(4) == u'-' && text.at(7) == u'-')
-        y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
-    else if (text.at(2) == u'.' && text.at(5) == u'.')
-        d = digits(0, 2), m = digits(3, 2), y = digits(6, 4);
-    if (y < 0 || m < 0 || d < 0)
-        return std::nullopt;
-    const QDate date(y, m, d);
-    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
-}
-
-std::optional<QDate> dateOf(const QString& text)
-{
-    if (const auto d = plainDateOf(text))
-        return d;
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.')).replace(QLatin1Char('/'), QLatin1Char('.'));
-    t.replace(QLatin1Char('-'), QLatin1Char('.'));
-    const QStringList parts = t.split(QLatin1Char('.'));
-    if (parts.size() == 3 && parts.at(0).size() == 4 && allDigits(parts.at(0))) {
-        QString day = parts.at(2);
-        while (!day.isEmpty() && !day.back().isDigit())
-            day.chop(1);
-        if (!allDigits(parts.at(1)) || !allDigits(day) || parts.at(1).size() > 2 || day.size() > 2)
-            return std::nullopt;
-        const QDate d(parts.at(0).toInt(), parts.at(1).toInt(), day.toInt());
-        return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
-    }
-    try {
-        return TextToDate(t);
-    } catch (const DbError&) {
-        return std::nullopt;
-    }
-}
-
-std::optional<QTime> timeOf(const QString& text)
-{
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char(':')).replace(QLatin1Char('/'), QLatin1Char(':'));
-    t.replace(QLatin1Char('-'), QLatin1Char(':'));
-    try {
-        return TextToTime(t);
-    } catch (const DbError&) {
-        return std::nullopt;
-    }
-}
-
-std::optional<QDateTime> dateTimeOf(const QString& text)
-{
-    QString t = text.trimmed();
-    qsizetype cut = t.indexOf(QLatin1Char(' '));
-    if (cut < 0 && t.size() > 10 && t.at(10) == QLatin1Char('T'))
-        cut = 10;
-    const auto date = dateOf(cut < 0 ? t : t.left(cut));
-    if (!date)
-        return std::nullopt;
-    if (cut < 0)
-        return QDateTime(*date, QTime(0, 0));
-    const auto time = timeOf(t.mid(cut + 1));
-    if (!time)
-        return std::nullopt;
-    return QDateTime(*date, *time);
 }
 
 // The first value of a statement's first row as text, with bound values.
@@ -532,23 +348,17 @@ QVariant TextImport::convert(const ColumnState& s, QStringView value, qint64 lin
     // a copy: plain integers and decimals, ISO and day-first dates, texts.
     if (!value.isEmpty()) {
         switch (s.kind) {
-        case '0': {
-            const bool negative = value.front() == u'-';
-            if (allDigits(negative ? value.mid(1) : value)) {
-                bool ok = false;
-                const qlonglong n = value.toLongLong(&ok);
-                if (ok)
-                    return n;
-            }
+        case '0':
+            if (const auto n = TextValues::plainIntegerOf(value))
+                return *n;
             break;
-        }
         case '1':
             if (!s.exact)
-                if (const auto d = plainDoubleOf(value))
+                if (const auto d = TextValues::plainDoubleOf(value))
                     return *d;
             break;
         case 'D':
-            if (const auto d = plainDateOf(value))
+            if (const auto d = TextValues::plainDateOf(value))
                 return *d;
             break;
         case 'H':
@@ -585,7 +395,7 @@ QVariant TextImport::convert(const ColumnState& s, QStringView value, qint64 lin
     }
     switch (s.kind) {
     case '0': {
-        const auto n = integerOf(text);
+        const auto n = TextValues::integerOf(text);
         if (!n)
             throw refuse(43);
         return *n;
@@ -598,25 +408,25 @@ QVariant TextImport::convert(const ColumnState& s, QStringView value, qint64 lin
                 throw refuse(43);
             }
         }
-        const auto d = doubleOf(text);
+        const auto d = TextValues::doubleOf(text);
         if (!d)
             throw refuse(43);
         return *d;
     }
     case 'D': {
-        const auto d = dateOf(text);
+        const auto d = TextValues::dateOf(text);
         if (!d)
             throw refuse(44);
         return *d;
     }
     case 'H': {
-        const auto t = timeOf(text);
+        const auto t = TextValues::timeOf(text);
         if (!t)
             throw refuse(45);
         return *t;
     }
     case 'M': {
-        const auto dt = dateTimeOf(text);
+        const auto dt = TextValues::dateTimeOf(text);
         if (!dt)
             throw refuse(46);
         return *dt;
@@ -713,12 +523,8 @@ void TextImport::importGroups()
             continue;
         }
         const QString text = filtered(line, lineNo_);
-        const qsizetype colon = text.indexOf(QLatin1Char(':'));
-        if (colon < 0)
-            continue;
-        const QString name = text.left(colon).trimmed();
-        const QString value = text.mid(colon + 1).trimmed();
-        if (value.isEmpty())
+        QString name, value;
+        if (!TextValues::splitGroupLine(text, name, value))
             continue;
         // A name met again in the group gets the next number.
         QString unique = name;
@@ -887,53 +693,6 @@ TextImportResult TextImport::run()
     return result_;
 }
 
-}
-
-QStringList DirectiveItems(const QString& trimmedLine)
-{
-    if (trimmedLine.size() < 2 || !trimmedLine.startsWith(QLatin1Char('[')) || !trimmedLine.endsWith(QLatin1Char(']')))
-        return {};
-    const QString inner = trimmedLine.mid(1, trimmedLine.size() - 2);
-    QStringList items;
-    QString item;
-    for (qsizetype i = 0; i < inner.size(); ++i) {
-        const QChar c = inner.at(i);
-        if (c == QLatin1Char('\\') && i + 1 < inner.size() && inner.at(i + 1) == QLatin1Char(';')) {
-            item += QLatin1Char(';');
-            ++i;
-        } else if (c == QLatin1Char(';')) {
-            items << item;
-            item.clear();
-        } else {
-            item += c;
-        }
-    }
-    items << item;
-    return items;
-}
-
-QStringList UniqueHeaderNames(const QStringList& names)
-{
-    QStringList out;
-    for (int i = 0; i < names.size(); ++i) {
-        QString name = names.at(i).trimmed();
-        const bool last = i == names.size() - 1;
-        if (!last) {
-            if (name.isEmpty())
-                name = QStringLiteral("F") + QString::number(i + 1);
-            if (out.contains(name, Qt::CaseInsensitive)) {
-                QString base = name;
-                while (!base.isEmpty() && base.back().isDigit())
-                    base.chop(1);
-                int n = 2;
-                while (out.contains(base + QString::number(n), Qt::CaseInsensitive))
-                    ++n;
-                name = base + QString::number(n);
-            }
-        }
-        out << name;
-    }
-    return out;
 }
 
 TextImportResult ImportText(const QString& caption, const QString& fileName, const QString& table,
