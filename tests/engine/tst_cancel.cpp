@@ -83,22 +83,12 @@ class TestCancel : public QObject {
         db = env->connectAlias(driver, "T");
         if (!db)
             return false;
-        for (const char* t : {"cn_src", "cn_dst", "cn_rows"})
-            db->execute(QString("DROP TABLE IF EXISTS %1").arg(t));
-        db->execute("COMMIT WORK");
+        dropTables(*db, {"cn_src", "cn_dst", "cn_rows"});
         ConnectionSetup(*db);
         prompter.clear();
         return true;
     }
 
-    QString writeFile(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = env->root() + name;
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
-    }
 
     void fillSource(int rows)
     {
@@ -248,7 +238,7 @@ private slots:
             for (int i = 1; i <= 10; ++i)
                 text += QString("%1\tn%1\n").arg(i).toUtf8();
         }
-        const QString path = writeFile("rows.txt", text);
+        const QString path = env->writeFile("rows.txt", text);
         // Asked before every line: a group is three lines, so the stop
         // after ask 11 is in the middle of the fourth group.
         progress.cancelAfter = groups ? 11 : 4;
@@ -302,8 +292,8 @@ private slots:
         QByteArray first;
         for (int i = 1; i <= 5; ++i)
             first += QString("INSERT INTO cn_rows VALUES (%1, 'a')\n;;\n").arg(i).toUtf8();
-        const QStringList files{writeFile("first.sql", first),
-                                writeFile("second.sql", "INSERT INTO cn_rows VALUES (6, 'b')\n;;\n")};
+        const QStringList files{env->writeFile("first.sql", first),
+                                env->writeFile("second.sql", "INSERT INTO cn_rows VALUES (6, 'b')\n;;\n")};
         progress.cancelAfter = cancelAfter;
         CountingView view;
         const ScriptRunOutcome outcome = RunScriptFiles(files, kRunQuestionMainWindow, view);
@@ -472,7 +462,7 @@ private slots:
         db->execute("CREATE TABLE cn_rows (ID INTEGER, Name VARCHAR(20))");
         db->execute("CREATE VIEW cn_old AS SELECT ID FROM cn_rows");
         db->execute("COMMIT WORK");
-        const QString file = writeFile("s.ddf", "View\tcn_new1\tCREATE VIEW cn_new1 AS SELECT ID FROM cn_rows\r\n"
+        const QString file = env->writeFile("s.ddf", "View\tcn_new1\tCREATE VIEW cn_new1 AS SELECT ID FROM cn_rows\r\n"
                                                 "View\tcn_new2\tCREATE VIEW cn_new2 AS SELECT Name FROM cn_rows\r\n");
         // Every drop and every creation asks first; the stop comes before
         // the second creation.

@@ -38,14 +38,6 @@ class TestCliImport : public QObject {
         }
         return out;
     }
-    QString writeFile(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = env->root() + name;
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
-    }
 
 private slots:
     void initTestCase() { InstallPrompter(&prompter); }
@@ -107,7 +99,7 @@ private slots:
         QFETCH(QString, out);
         QFETCH(QStringList, orders);
         QFETCH(QStringList, staging);
-        const QString path = writeFile("in.txt", file);
+        const QString path = env->writeFile("in.txt", file);
         const CliResult r = RunCli(*env, QStringList{"import-text", "DST", path} + options);
         QVERIFY2(r.exitCode == exitCode, qPrintable(r.err));
         QCOMPARE(r.out.trimmed(), out);
@@ -155,7 +147,7 @@ private slots:
         QFETCH(QStringList, orders);
         QFETCH(QStringList, log);
         QFETCH(bool, boxes);
-        const QString path = writeFile("s.dvk", script);
+        const QString path = env->writeFile("s.dvk", script);
         const CliResult r = RunCli(*env, QStringList{"dravik", "DST", path} + options);
         QVERIFY2(r.exitCode == exitCode, qPrintable(r.err));
         QCOMPARE(r.out.trimmed(), out);

@@ -31,14 +31,6 @@ class TestCliInterrupt : public QObject {
     Q_OBJECT
     std::unique_ptr<TestEnv> env;
 
-    QString writeFile(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = env->root() + name;
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
-    }
 
     // Starts quarlo-cli, sends SIGINT at each of the given times (ms after
     // the start) and waits for its end; returns the milliseconds from the
@@ -92,7 +84,7 @@ private slots:
         db->execute("DROP TABLE IF EXISTS ci_rows");
         db->execute("CREATE TABLE ci_rows (ID INTEGER)");
         db->execute("COMMIT WORK");
-        const QString script = writeFile("long.sql", "INSERT INTO ci_rows VALUES (1)\n;;\n" + kEndless + "\n;;\n"
+        const QString script = env->writeFile("long.sql", "INSERT INTO ci_rows VALUES (1)\n;;\n" + kEndless + "\n;;\n"
                                                      "INSERT INTO ci_rows VALUES (2)\n;;\n");
         QProcess p;
         const qint64 took = interrupt(p, {"run-script", "T", script}, {1500});
@@ -118,7 +110,7 @@ private slots:
         QByteArray text = "ID\tName\n";
         for (int i = 1; i <= 3000000; ++i)
             text += QByteArray::number(i) + "\tname\n";
-        const QString file = writeFile("rows.txt", text);
+        const QString file = env->writeFile("rows.txt", text);
         QProcess p;
         const qint64 took = interrupt(p, {"import-text", "T", file, "--into", "ci_rows", "--no-transaction"}, {700});
         QVERIFY2(took >= 0, "quarlo-cli ended before the signal or did not end");
@@ -138,7 +130,7 @@ private slots:
         db->execute("CREATE TABLE ci_rows (ID INTEGER)");
         db->execute("COMMIT WORK");
         db.reset();
-        const QString script = writeFile(
+        const QString script = env->writeFile(
             "write.sql", "INSERT INTO ci_rows WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
                          "WHERE x < 500000000) SELECT x FROM c\n;;\n");
         QProcess p;

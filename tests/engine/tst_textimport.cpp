@@ -77,14 +77,6 @@ class TestTextImport : public QObject {
         return true;
     }
 
-    QString writeFile(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = env->root() + name;
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
-    }
 
     QStringList boxTexts() const
     {
@@ -175,7 +167,7 @@ private slots:
         QFETCH(QString, driver);
         CONNECT_OR_SKIP(driver);
         db->execute("CREATE TABLE ti_orders (Name VARCHAR(20), Qty INTEGER)");
-        const QString blank = writeFile("blank.txt", "\r\n   \r\n\t\n\n");
+        const QString blank = env->writeFile("blank.txt", "\r\n   \r\n\t\n\n");
         TextImportResult r = ImportText("Import Data", blank, "ti_orders", {});
         QCOMPARE(r.failure, Msg(24));
         QVERIFY(r.noData);
@@ -207,7 +199,7 @@ private slots:
                                 "1.234,5\ttab\\-cr\\.lf\\_back\\\\slash\t-2\t2024-03-04\t-1\r\n"
                                 "7\t'); DROP TABLE ti_kinds; --\r\n"
                                 "0.5\tГрад\t4,6\t5/6/2023\t0\n";
-        const QString path = writeFile("kinds.txt", file);
+        const QString path = env->writeFile("kinds.txt", file);
         TextImportResult r = ImportText("Import Data", path, "ti_kinds", {});
         QCOMPARE(r.failure, QString());
         QCOMPARE(r.imported, qint64(4));
@@ -256,7 +248,7 @@ private slots:
         QVERIFY(connectTo("sqlite"));
         db->execute("CREATE TABLE ti_exact (Name VARCHAR(10), V " + type + ")");
         db->execute("COMMIT WORK");
-        const QString path = writeFile("edges.txt", ("Name\tV\r\nx\t" + text + "\r\n").toUtf8());
+        const QString path = env->writeFile("edges.txt", ("Name\tV\r\nx\t" + text + "\r\n").toUtf8());
         prompter.answers << Mb::IdOk;
         const TextImportResult r = ImportText("Import Data", path, "ti_exact", {});
         QCOMPARE(r.imported, qint64(stored.isEmpty() ? 0 : 1));
@@ -282,7 +274,7 @@ private slots:
         CONNECT_OR_SKIP(driver);
         db->execute("CREATE TABLE ti_orders (Name VARCHAR(20) NOT NULL, Qty INTEGER CHECK (Qty < 100))");
         db->execute("COMMIT WORK");
-        const QString path = writeFile("orders.txt", "Name\tQty\nA\t1\nB\tabc\nC\t2\nD\t500\nE\t3\n");
+        const QString path = env->writeFile("orders.txt", "Name\tQty\nA\t1\nB\tabc\nC\t2\nD\t500\nE\t3\n");
         prompter.answers << Mb::IdOk << Mb::IdCancel;
         TextImportSettings s;
         s.inTransaction = inTransaction;
@@ -310,7 +302,7 @@ private slots:
     {
         QVERIFY(connectTo("sqlite"));
         db->execute("CREATE TABLE ti_orders (Name VARCHAR(20), Qty INTEGER)");
-        const QString path = writeFile("orders.txt", "Name\tQty\nA\t1\nB\tx\nC\t2\nD\ty\n");
+        const QString path = env->writeFile("orders.txt", "Name\tQty\nA\t1\nB\tx\nC\t2\nD\ty\n");
         prompter.answers << Mb::IdOk << Mb::IdOk;
         TextImportResult r = ImportText("Import Data", path, "ti_orders", {});
         QCOMPARE(r.failure, QString());
@@ -342,7 +334,7 @@ private slots:
         QFETCH(QStringList, rows);
         QVERIFY(connectTo("sqlite"));
         db->execute("CREATE TABLE ti_orders (Name VARCHAR(20), Qty INTEGER, Sold DATE)");
-        const QString path = writeFile("orders.txt", "Name\tSold\nA\t\n");
+        const QString path = env->writeFile("orders.txt", "Name\tSold\nA\t\n");
         for (int a : answers)
             prompter.answers << a;
         TextImportResult r = ImportText("Import Data", path, "ti_orders", {});
@@ -360,7 +352,7 @@ private slots:
     {
         QVERIFY(connectTo("sqlite"));
         db->execute("CREATE TABLE ti_orders (Name VARCHAR(20))");
-        const QString path = writeFile("orders.txt", "Other\nA\n");
+        const QString path = env->writeFile("orders.txt", "Other\nA\n");
         prompter.answers << Mb::IdOk << Mb::IdYes;
         QVERIFY_THROWS_EXCEPTION(DbError, ImportTextFile("Import Data", path, "ti_orders", {}));
         QCOMPARE(prompter.boxes.last().text, Msg(33));
@@ -378,7 +370,7 @@ private slots:
         db->execute("CREATE TABLE ImportData (F1 VARCHAR(20), F2 VARCHAR(20), F3 VARCHAR(20), \"Session\" INTEGER, "
                     "N INTEGER DEFAULT 7)");
         db->execute("COMMIT WORK");
-        const QString path = writeFile("staging.txt", "anything at all\na\tb\tc\td\te\nx\n");
+        const QString path = env->writeFile("staging.txt", "anything at all\na\tb\tc\td\te\nx\n");
         TextImportResult r = ImportText("Import Data", path, "ImportData", {});
         QCOMPARE(r.failure, QString());
         QVERIFY(r.sessionNumber >= 1 && r.sessionNumber <= 10000000);
@@ -394,7 +386,7 @@ private slots:
         db->execute("CREATE TABLE ti_other (Name VARCHAR(20))");
         // The directive names the table and the procedure; the answer No
         // keeps the procedure from running (SQLite has none anyway).
-        const QString path = writeFile("d.txt", "\n [ti_orders;ProcOrders] \nName\nA\n");
+        const QString path = env->writeFile("d.txt", "\n [ti_orders;ProcOrders] \nName\nA\n");
         prompter.answers << Mb::IdNo;
         TextImportResult r = ImportText("Import Data", path, "ti_other", {});
         QCOMPARE(r.failure, QString());
@@ -406,7 +398,7 @@ private slots:
 
         // "$USE FIRST": the directive line is the header, the next line data.
         prompter.clear();
-        const QString first = writeFile("f.txt", "[ti_other;;$use first]\nB\n");
+        const QString first = env->writeFile("f.txt", "[ti_other;;$use first]\nB\n");
         r = ImportText("Import Data", first, "ti_orders", {});
         QCOMPARE(r.table, "ti_other");
         QCOMPARE(r.procedure, QString());
@@ -433,7 +425,7 @@ private slots:
         QFETCH(QByteArray, file);
         QVERIFY(connectTo("sqlite"));
         db->execute("CREATE TABLE ti_groups (Name VARCHAR(20), Name2 VARCHAR(20), Qty INTEGER)");
-        const QString path = writeFile("groups.txt", file);
+        const QString path = env->writeFile("groups.txt", file);
         TextImportSettings s;
         s.groupLayout = true;
         s.groupDelimiter = delimiter;
@@ -461,7 +453,7 @@ private slots:
         const QString amount = driver == "postgres" ? "123456789012345678.91" : "1234567890123.45";
         QString written = amount;
         written.replace('.', ',');
-        const QString path = writeFile("exact.txt", CodePage::toCp1251("Amount\tCity\n" + written + "\tСофия\n"));
+        const QString path = env->writeFile("exact.txt", CodePage::toCp1251("Amount\tCity\n" + written + "\tСофия\n"));
         TextImportResult r = ImportText("Import Data", path, "ti_exact", {});
         QCOMPARE(r.failure, QString());
         QCOMPARE(textRows(*db, "SELECT CAST(Amount AS TEXT), City FROM ti_exact"), QStringList{amount + "|София"});
@@ -489,7 +481,7 @@ private slots:
                     "SELECT CASE WHEN f LIKE '%bad%' THEN 'ti_refuse' ELSE 'ti_done' END $$ LANGUAGE sql");
         db->execute("COMMIT WORK");
 
-        const QString path = writeFile("good's.txt", "header\nab\nskip me\ncd\n");
+        const QString path = env->writeFile("good's.txt", "header\nab\nskip me\ncd\n");
         prompter.answers << Mb::IdYes;
         TextImportResult r = ImportText("Import Data", path, "ImportData", {});
         QCOMPARE(r.failure, QString());
@@ -501,7 +493,7 @@ private slots:
         QCOMPARE(textRows(*db, "SELECT Sess, FileName, Cnt FROM ti_log"), QStringList{s + "|" + path + "|2"});
 
         prompter.clear();
-        const QString bad = writeFile("bad.txt", "header\nef\n");
+        const QString bad = env->writeFile("bad.txt", "header\nef\n");
         prompter.answers << Mb::IdYes;
         r = ImportText("Import Data", bad, "ImportData", {});
         QCOMPARE(r.failure, "refused " + bad);

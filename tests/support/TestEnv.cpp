@@ -102,6 +102,15 @@ std::unique_ptr<Connection> TestEnv::connectAlias(const QString& driver, const Q
     return c;
 }
 
+QString TestEnv::writeFile(const QString& name, const QByteArray& bytes) const
+{
+    const QString path = root() + name;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        qFatal("cannot write the test file %s", qPrintable(path));
+    return path;
+}
+
 void dropTables(Connection& c, std::initializer_list<const char*> tables)
 {
     for (const char* t : tables)

@@ -16,6 +16,9 @@ public:
     QString home() const;   // program folder, with '/'
     QString root() const;   // drive root, with '/'
     QString config() const; // configuration folder, with '/'
+    // Writes the bytes to a file of that name in the drive root; returns
+    // its path.
+    QString writeFile(const QString& name, const QByteArray& bytes) const;
     // Writes aliases.ini from the given text.
     void writeAliases(const QString& iniText) const;
     // Adds a SQLite alias for the file; returns the file's path.

@@ -41,14 +41,6 @@ class ImportDataTest : public QObject {
         form->mnImportData->trigger();
         return qobject_cast<TTableMoveForm*>(form->ImportForm.data());
     }
-    QString writeFile(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = env->root() + name;
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
-    }
     static void choose(QComboBox* box, const QString& text)
     {
         const int i = box->findText(text);
@@ -222,7 +214,7 @@ private slots:
         TTableMoveForm* w = openWindow();
         choose(w->cmbxSourceAlias, "<Text File>");
         w->cmbxSourceAliasExit();
-        const QString file = writeFile("groups.txt", "title\nF1: a\nF2: b\n--\nF1: c\n");
+        const QString file = env->writeFile("groups.txt", "title\nF1: a\nF2: b\n--\nF1: c\n");
         prompter.fileAnswers.enqueue({true, {file}, 1});
         QTest::keyClick(w->cmbxSourceTable->lineEdit(), Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(prompter.fileRequests.last().title, "Import from");
@@ -282,7 +274,7 @@ private slots:
     void scriptFiles()
     {
         TTableMoveForm* w = openWindow();
-        const QString file = writeFile("load.dvk", "SELECT 1\ngo\nCONNECT DBA\n;;\n++Orders\n");
+        const QString file = env->writeFile("load.dvk", "SELECT 1\ngo\nCONNECT DBA\n;;\n++Orders\n");
         w->dlgOpenScript.filterIndex = 3;
         prompter.fileAnswers.enqueue({true, {file}, 2});
         // The window's shortcuts work in the active window.

@@ -57,14 +57,6 @@ class StructureWindowsTest : public QObject {
         w->SysObjectsTree->setCurrentItem(it);
         emit w->SysObjectsTree->itemClicked(it, 0);
     }
-    QString writeFile(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = env->root() + name;
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
-    }
     TSQLScriptForm* openStructure(const QString& file)
     {
         prompter.fileAnswers.enqueue({true, {file}, 4});
@@ -188,7 +180,7 @@ private slots:
 
     void structureWindow()
     {
-        const QString file = writeFile("three.sql", CodePage::toCp1251("create table a (x int)\r\n"
+        const QString file = env->writeFile("three.sql", CodePage::toCp1251("create table a (x int)\r\n"
                                                                         "-- Клиенти\r\nselect 1\r\n"));
         TSQLScriptForm* w = openStructure(file);
         QVERIFY(w);
@@ -217,7 +209,7 @@ private slots:
         QVERIFY(sent.isEmpty());
 
         // A second file: the first window comes back unchanged.
-        const QString other = writeFile("other.sql", "select 2\r\n");
+        const QString other = env->writeFile("other.sql", "select 2\r\n");
         QCOMPARE(openStructure(other), w);
         QCOMPARE(w->windowTitle(), "Database Structure: " + file);
         QCOMPARE(w->Lines().size(), 3);
@@ -235,7 +227,7 @@ private slots:
     {
         // With Sybase5Mode on, a CONNECT line and a GO line load as nothing.
         State().Sybase5Mode = true;
-        TSQLScriptForm* w = openStructure(writeFile("connect.sql", "CONNECT DBA\r\nGO\r\n"));
+        TSQLScriptForm* w = openStructure(env->writeFile("connect.sql", "CONNECT DBA\r\nGO\r\n"));
         QVERIFY(w);
         QVERIFY(w->Lines().isEmpty());
         DeliverCommand(w, cmExecute);
@@ -258,7 +250,7 @@ private slots:
         TDDLForm* w = openDdl();
         QCOMPARE(w->tbSave->toolTip(), QString("Изпълнение на скрипта в базата данни"));
         QCOMPARE(w->EditorMenu->mnFindAgain->text(), QString("Търси отново"));
-        TSQLScriptForm* s = openStructure(writeFile("x.sql", "select 1\r\n"));
+        TSQLScriptForm* s = openStructure(env->writeFile("x.sql", "select 1\r\n"));
         QCOMPARE(s->btShowCyr->text(), QString("Покажи &кирилицата"));
         QCOMPARE(qobject_cast<TShowCyrTextForm*>(s->btShowCyrClick())->windowTitle(), QString("Текст на кирилица"));
     }
@@ -287,7 +279,7 @@ private slots:
         QCOMPARE(rowsSeenElsewhere(dbFile, "v_orders"), 0); // made again, and committed
 
         prompter.clear();
-        const QString bad = writeFile("bad.ddf", "View\tv_bad\tCREATE VIEW v_bad AS SELECT * FROM nosuch\r\n");
+        const QString bad = env->writeFile("bad.ddf", "View\tv_bad\tCREATE VIEW v_bad AS SELECT * FROM nosuch\r\n");
         prompter.fileAnswers.enqueue({true, {bad}, 4});
         form->mnImportStructure->trigger();
         QCOMPARE(prompter.lists.size(), 1);
