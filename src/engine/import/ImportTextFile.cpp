@@ -466,6 +466,7 @@ void TextImport::importGroups()
 {
     const QString delimiter = settings_.groupDelimiter.trimmed();
     QStringList names;
+    TextValues::UniqueNames uniqueNames;
     QStringList values;
     QStringList lines;
     qint64 groupLine = 0;
@@ -477,6 +478,7 @@ void TextImport::importGroups()
             s.column = list.indexOf(s.name);
         writeRecord(values, groupLine, lines.join(QStringLiteral("\r\n")));
         names.clear();
+        uniqueNames.clear();
         values.clear();
         lines.clear();
     };
@@ -493,9 +495,7 @@ void TextImport::importGroups()
         if (!TextValues::splitGroupLine(text, name, value))
             continue;
         // A name met again in the group gets the next number.
-        QString unique = name;
-        for (int n = 2; names.contains(unique, Qt::CaseInsensitive); ++n)
-            unique = name + QString::number(n);
+        const QString unique = uniqueNames.add(name);
         if (names.isEmpty())
             groupLine = lineNo_;
         names << unique;
