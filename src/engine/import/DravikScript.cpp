@@ -150,7 +150,8 @@ int ExecMove(const MoveSettings& settings, const QString& sourceAlias, const QSt
     else if (result > 0)
         MessageBox(QString::number(result) + QStringLiteral(" record(s) have been skipped."), QStringLiteral("Message"),
                    Mb::IconExclamation);
-    else if (!inScript)
+    // A move the user stopped has said how far it got.
+    else if (!inScript && !Progress().cancelRequested())
         MessageBox(QLatin1Char('"') + destTable + QStringLiteral("\" is done!"), QStringLiteral("Message"), Mb::Ok);
     return result;
 }

@@ -125,8 +125,9 @@ private:
     QString filtered(const QString& line, qint64 lineNo);
     bool nextLine(QString& line);
     void showPosition();
-    void writeRecord(const QStringList& values, qint64 lineNo, const QString& shownLine);
-    QVariant convert(const ColumnState& s, const QString& text, qint64 lineNo) const;
+    void writeRecord(const QList<QStringView>& values, qint64 lineNo, const QString& shownLine);
+    QVariant convert(const ColumnState& s, QStringView text, qint64 lineNo) const;
+    QList<QStringView> columns_; // the current line cut at its tabs
     bool recordFailed(const QString& error, const QString& line);
     int drawSessionNumber();
 
@@ -341,9 +342,33 @@ int TextImport::drawSessionNumber()
 }
 
 // The before-post check: the value of one field as the record gets it.
-QVariant TextImport::convert(const ColumnState& s, const QString& value, qint64 lineNo) const
+QVariant TextImport::convert(const ColumnState& s, QStringView value, qint64 lineNo) const
 {
-    QString text = value;
+    // The everyday values of a file are read from the line itself, without
+    // a copy: plain integers and decimals, ISO and day-first dates, texts.
+    if (!value.isEmpty()) {
+        switch (s.kind) {
+        case '0':
+            if (const auto n = TextValues::plainIntegerOf(value))
+                return *n;
+            break;
+        case '1':
+            if (!s.exact)
+                if (const auto d = TextValues::plainDoubleOf(value))
+                    return *d;
+            break;
+        case 'D':
+            if (const auto d = TextValues::plainDateOf(value))
+                return *d;
+            break;
+        case 'H':
+        case 'M':
+            break;
+        default:
+            return value.toString();
+        }
+    }
+    QString text = value.toString();
     auto label = [&]() {
         return QStringLiteral(" ") + Msg(40) + QStringLiteral(" \"") + s.name + QStringLiteral("\" ") + Msg(41)
             + QLatin1Char(' ') + QString::number(lineNo);
@@ -425,7 +450,7 @@ bool TextImport::recordFailed(const QString& error, const QString& line)
     return true;
 }
 
-void TextImport::writeRecord(const QStringList& values, qint64 lineNo, const QString& shownLine)
+void TextImport::writeRecord(const QList<QStringView>& values, qint64 lineNo, const QString& shownLine)
 {
     QVariantList row;
     row.reserve(assigned_.size());
@@ -437,9 +462,12 @@ void TextImport::writeRecord(const QStringList& values, qint64 lineNo, const QSt
                 continue;
             }
             const ColumnState& s = states_.at(si);
-            const QString raw = s.column >= 0 && s.column < values.size() ? values.at(s.column) : QString();
+            const QStringView raw = s.column >= 0 && s.column < values.size() ? values.at(s.column) : QStringView();
             // Most values hold no escape: they are taken as they are.
-            row << convert(s, raw.contains(QLatin1Char('\\')) ? Escapes::decode(raw) : raw, lineNo);
+            if (raw.contains(u'\\'))
+                row << convert(s, Escapes::decode(raw.toString()), lineNo);
+            else
+                row << convert(s, raw, lineNo);
         }
     } catch (const ValueError& e) {
         recordFailed(e.text, shownLine);
@@ -458,7 +486,10 @@ void TextImport::importTable()
         const QString text = filtered(line, lineNo_);
         if (text.trimmed().isEmpty())
             continue;
-        writeRecord(text.split(QLatin1Char('\t')), lineNo_, text);
+        columns_.clear();
+        for (const QStringView column : QStringView(text).tokenize(u'\t'))
+            columns_ << column;
+        writeRecord(columns_, lineNo_, text);
     }
 }
 
@@ -476,7 +507,10 @@ void TextImport::importGroups()
         const TolerantList list(names);
         for (ColumnState& s : states_)
             s.column = list.indexOf(s.name);
-        writeRecord(values, groupLine, lines.join(QStringLiteral("\r\n")));
+        columns_.clear();
+        for (const QString& value : values)
+            columns_ << QStringView(value);
+        writeRecord(columns_, groupLine, lines.join(QStringLiteral("\r\n")));
         names.clear();
         uniqueNames.clear();
         values.clear();

@@ -4,6 +4,7 @@
 #include "text/Numbers.h"
 
 #include <QLocale>
+#include <charconv>
 #include <limits>
 
 QStringList DirectiveItems(const QString& trimmedLine)
@@ -119,8 +120,73 @@ std::optional<qlonglong> integerOf(const QString& text)
     return neg ? -n : n;
 }
 
+std::optional<qlonglong> plainIntegerOf(QStringView text)
+{
+    if (!allDigits(text.startsWith(u'-') ? text.mid(1) : text))
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong n = text.toLongLong(&ok);
+    return ok ? std::optional<qlonglong>(n) : std::nullopt;
+}
+
+// Most numbers of a file are plain, and Qt's locale reader costs more than
+// the rest of the line's work.
+std::optional<double> plainDoubleOf(QStringView text)
+{
+    char buffer[64];
+    const qsizetype n = text.size();
+    if (n == 0 || n >= qsizetype(sizeof buffer))
+        return std::nullopt;
+    bool digit = false;
+    bool point = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= u'0' && c <= u'9')
+            digit = true;
+        else if (c == u'.' && !point)
+            point = true;
+        else if (!(c == u'-' && i == 0))
+            return std::nullopt;
+        buffer[i] = char(c);
+    }
+    if (!digit)
+        return std::nullopt;
+    double d = 0;
+    const auto [end, error] = std::from_chars(buffer, buffer + n, d);
+    if (error != std::errc() || end != buffer + n)
+        return std::nullopt;
+    return d;
+}
+
+std::optional<QDate> plainDateOf(QStringView text)
+{
+    if (text.size() != 10)
+        return std::nullopt;
+    const auto digits = [&text](int from, int count) {
+        int n = 0;
+        for (int i = from; i < from + count; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            n = n * 10 + (c - u'0');
+        }
+        return n;
+    };
+    int y = -1, m = -1, d = -1;
+    if (text.at(4) == u'-' && text.at(7) == u'-')
+        y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+    else if (text.at(2) == u'.' && text.at(5) == u'.')
+        d = digits(0, 2), m = digits(3, 2), y = digits(6, 4);
+    if (y < 0 || m < 0 || d < 0)
+        return std::nullopt;
+    const QDate date(y, m, d);
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
 std::optional<double> doubleOf(const QString& text)
 {
+    if (const auto plain = plainDoubleOf(text))
+        return plain;
     bool ok = false;
     const double fast = QLocale::c().toDouble(text, &ok);
     if (ok)
@@ -134,6 +200,8 @@ std::optional<double> doubleOf(const QString& text)
 
 std::optional<QDate> dateOf(const QString& text)
 {
+    if (const auto d = plainDateOf(text))
+        return d;
     QString t = text.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.')).replace(QLatin1Char('/'), QLatin1Char('.'));
     t.replace(QLatin1Char('-'), QLatin1Char('.'));

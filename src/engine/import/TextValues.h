@@ -47,6 +47,13 @@ bool splitGroupLine(const QString& line, QString& name, QString& value);
 // themselves (a double would lose the last digits of a big key); none when
 // the text is no number or the integer does not fit 64 bits.
 std::optional<qlonglong> integerOf(const QString& text);
+// The everyday forms read straight from the characters, none for any other
+// text (which the readers above and below take the long way) and for a
+// number or date in such a form that does not fit or exist: "-123"; "-12.5"
+// (a sign, digits, at most one point); "2024-02-29" and "29.02.2024".
+std::optional<qlonglong> plainIntegerOf(QStringView text);
+std::optional<double> plainDoubleOf(QStringView text);
+std::optional<QDate> plainDateOf(QStringView text);
 std::optional<double> doubleOf(const QString& text);
 // Dates as the files write them: day first, "." "," "/" or "-" between
 // the parts, trailing non-digits ignored; a year written first (four
