@@ -225,7 +225,9 @@ private slots:
         QCOMPARE(out.result, -1);
         QVERIFY(!out.cancelled);
         const QStringList boxes = boxTexts();
-        QVERIFY2(!boxes.isEmpty() && boxes.first().startsWith("SQL Exception: Could not "), qPrintable(boxes.join('\n')));
+        QVERIFY2(!boxes.isEmpty() && boxes.first().startsWith("SQL Exception: Could not ")
+                     && boxes.first().endsWith("\rData not moved.\r"),
+                 qPrintable(boxes.join('\n')));
 
         QVERIFY(server->restart());
         auto check = openAlias(destination);
@@ -263,6 +265,7 @@ private slots:
         // One box says what went wrong; the import does not ask about every
         // record after the server went.
         QVERIFY2(prompter.boxes.size() <= 3, qPrintable(boxTexts().join('\n')));
+        QCOMPARE(prompter.boxes.first().text, r.failure);
 
         QVERIFY(server->restart());
         pg.reset();

@@ -16,6 +16,8 @@
 
 #include <QDate>
 #include <QFile>
+#include <QElapsedTimer>
+#include <QSet>
 #include <QtTest>
 #include <memory>
 
@@ -136,6 +138,36 @@ private slots:
         QFETCH(QStringList, names);
         QFETCH(QStringList, unique);
         QCOMPARE(UniqueHeaderNames(names), unique);
+    }
+
+    // A header of a hundred thousand columns, and a group of as many lines
+    // with one name (a file read with the wrong group delimiter): the names
+    // come out unique, in time that grows with the count, not its square.
+    void manyNames()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const int n = 100000;
+        const QStringList header = UniqueHeaderNames(QStringList(n, QStringLiteral("Qty")) + QStringList(n, QString()));
+        QCOMPARE(header.size(), 2 * n);
+        QCOMPARE(header.at(0), QString("Qty"));
+        QCOMPARE(header.at(1), QString("Qty2"));
+        QCOMPARE(header.at(n - 1), QString("Qty%1").arg(n));
+        QCOMPARE(header.at(n), QString("F%1").arg(n + 1));
+        QCOMPARE(header.last(), QString());
+        QCOMPARE(QSet<QString>(header.begin(), header.end()).size(), 2 * n);
+
+        TextValues::UniqueNames group;
+        QCOMPARE(group.add("Name2"), QString("Name2"));
+        QStringList names;
+        for (int i = 0; i < n; ++i)
+            names << group.add(i % 2 ? QStringLiteral("name") : QStringLiteral("Name"));
+        QCOMPARE(names.mid(0, 4), QStringList({"Name", "name3", "Name4", "name5"}));
+        QCOMPARE(names.last(), QString("name%1").arg(n + 1));
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), n);
+        group.clear();
+        QCOMPARE(group.add("Name"), QString("Name"));
+        QVERIFY2(clock.elapsed() < 20000, "quadratic name making");
     }
 
     void matchInList_data()

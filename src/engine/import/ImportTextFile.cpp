@@ -497,6 +497,7 @@ void TextImport::importGroups()
 {
     const QString delimiter = settings_.groupDelimiter.trimmed();
     QStringList names;
+    TextValues::UniqueNames uniqueNames;
     QStringList values;
     QStringList lines;
     qint64 groupLine = 0;
@@ -511,6 +512,7 @@ void TextImport::importGroups()
             columns_ << QStringView(value);
         writeRecord(columns_, groupLine, lines.join(QStringLiteral("\r\n")));
         names.clear();
+        uniqueNames.clear();
         values.clear();
         lines.clear();
     };
@@ -527,9 +529,7 @@ void TextImport::importGroups()
         if (!TextValues::splitGroupLine(text, name, value))
             continue;
         // A name met again in the group gets the next number.
-        QString unique = name;
-        for (int n = 2; names.contains(unique, Qt::CaseInsensitive); ++n)
-            unique = name + QString::number(n);
+        const QString unique = uniqueNames.add(name);
         if (names.isEmpty())
             groupLine = lineNo_;
         names << unique;

@@ -32,23 +32,31 @@ QStringList DirectiveItems(const QString& trimmedLine)
 
 QStringList UniqueHeaderNames(const QStringList& names)
 {
+    // Sets instead of searching the list: a header of many thousand
+    // columns would otherwise take quadratic time.
     QStringList out;
+    out.reserve(names.size());
+    QSet<QString> taken;
+    QHash<QString, int> next;
     for (int i = 0; i < names.size(); ++i) {
         QString name = names.at(i).trimmed();
         const bool last = i == names.size() - 1;
         if (!last) {
             if (name.isEmpty())
                 name = QStringLiteral("F") + QString::number(i + 1);
-            if (out.contains(name, Qt::CaseInsensitive)) {
+            if (taken.contains(name.toCaseFolded())) {
                 QString base = name;
                 while (!base.isEmpty() && base.back().isDigit())
                     base.chop(1);
-                int n = 2;
-                while (out.contains(base + QString::number(n), Qt::CaseInsensitive))
+                const QString key = base.toCaseFolded();
+                int n = next.value(key, 2);
+                while (taken.contains((base + QString::number(n)).toCaseFolded()))
                     ++n;
+                next.insert(key, n + 1);
                 name = base + QString::number(n);
             }
         }
+        taken.insert(name.toCaseFolded());
         out << name;
     }
     return out;
@@ -241,6 +249,28 @@ std::optional<QDateTime> dateTimeOf(const QString& text)
     if (!time)
         return std::nullopt;
     return QDateTime(*date, *time);
+}
+
+QString UniqueNames::add(const QString& name)
+{
+    const QString folded = name.toCaseFolded();
+    if (!taken_.contains(folded)) {
+        taken_.insert(folded);
+        return name;
+    }
+    int n = next_.value(folded, 2);
+    while (taken_.contains((name + QString::number(n)).toCaseFolded()))
+        ++n;
+    next_.insert(folded, n + 1);
+    const QString unique = name + QString::number(n);
+    taken_.insert(unique.toCaseFolded());
+    return unique;
+}
+
+void UniqueNames::clear()
+{
+    taken_.clear();
+    next_.clear();
 }
 
 bool splitGroupLine(const QString& line, QString& name, QString& value)

@@ -1,6 +1,8 @@
 #pragma once
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -21,6 +23,22 @@ QStringList DirectiveItems(const QString& trimmedLine);
 QStringList UniqueHeaderNames(const QStringList& names);
 
 namespace TextValues {
+// The names of a group's lines made unique as they come: a name met again
+// gets the next number not yet taken ("Qty", "Qty2", "Qty3"), letter case
+// aside. Each name costs the same however many came before, so a file read
+// with the wrong group delimiter (one group of every line) still imports
+// in linear time.
+class UniqueNames {
+public:
+    QString add(const QString& name);
+    bool isEmpty() const { return taken_.isEmpty(); }
+    void clear();
+
+private:
+    QSet<QString> taken_;       // case-folded
+    QHash<QString, int> next_;  // case-folded base name: the next number to try
+};
+
 // A line of the group layout: the name before the first ":" and the value
 // after it, both trimmed. False for a line without ":" or without a value.
 bool splitGroupLine(const QString& line, QString& name, QString& value);
