@@ -61,9 +61,9 @@ struct ScriptRunOutcome {
     bool yesToAll = false;
 };
 
-// The question texts of the two callers.
-extern const char* const kRunQuestionMainWindow;
-extern const char* const kRunQuestionScriptList;
+// The question texts of the two callers, from the message table.
+QString RunQuestionMainWindow();
+QString RunQuestionScriptList();
 
 // Runs the files in order. After a failed file that is not the last one the
 // user is asked (Yes, No, Yes to all) unless Yes to all was answered before;

@@ -109,6 +109,38 @@ QString builtInMessage(int n)
     case 46: return QStringLiteral("is not a valid date and time.");
     case 51: return QStringLiteral("Stop the Operation");
     case 54: return QStringLiteral("Processing");
+    // Texts shown only to the user that the program words in Bulgarian when
+    // no language file gives them: the structure windows' index failures,
+    // the question after a failed script file (from the main window and from
+    // a script list), the lines and verdicts of the script results window
+    // and the script list's overwrite question.
+    case 55: return QStringLiteral("Възникна грешка при индексиране на таблицата.");
+    case 56: return QStringLiteral("Възникна проблем при зареждане на Index дефинициите.\r\nПроверете индексите на таблицата !");
+    case 57: return QStringLiteral("Грешка при изпълнение на скрипт.\r\nЩе продължите ли с останалите файлове ?");
+    case 58: return QStringLiteral("Грешка при изпълнение на скрипт.\r\nЩе продължите ли с останалите файли ?");
+    case 59: return QStringLiteral("Изпълнение на скрипт, ");
+    case 60: return QStringLiteral(" -=- СТАРТ -=- ");
+    case 61: return QStringLiteral(" -=- КРАЙ -=- ");
+    case 62: return QStringLiteral("- намерени грешки при изпълнение");
+    case 63: return QStringLiteral("- всички файли са изпълниени успешно");
+    case 64: return QStringLiteral("ok");
+    case 65: return QStringLiteral("failed");
+    case 66: return QStringLiteral("found error(s)");
+    case 67: return QStringLiteral("passed");
+    case 68: return QStringLiteral("Искате ли да презапишете списъка ?");
+    // Key field synchronization: the list of skipped values and the
+    // invalid-data question (its stop button, the other buttons, the two
+    // halves of its text and its title); then the DDL window's reindex
+    // report.
+    case 69: return QStringLiteral("Пропуснати (и несинхронизирани) данни:");
+    case 70: return QStringLiteral("Прекратяване на синхронизацията");
+    case 71: return QStringLiteral("Добре");
+    case 72: return QStringLiteral("Пропускане на реда");
+    case 73: return QStringLiteral("Пропускане на всички редове");
+    case 74: return QStringLiteral("Неразпознати данни:");
+    case 75: return QStringLiteral("Изберете от списък:");
+    case 76: return QStringLiteral("Synhronize Key Field");
+    case 77: return QStringLiteral("Done.");
     default: return QStringLiteral("Missing message %1. Check the \"*.lng\" file.").arg(n);
     }
 }

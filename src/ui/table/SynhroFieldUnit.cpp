@@ -116,14 +116,12 @@ void TSynhroFieldForm::Execute()
 
 QStringList TSynhroFieldForm::InvalidDataButtons()
 {
-    return {QStringLiteral("Добре"), QStringLiteral("Пропускане на реда"), QStringLiteral("Пропускане на всички редове"),
-            QStringLiteral("Прекратяване на синхронизацията")};
+    return {Msg(71), Msg(72), Msg(73), Msg(70)};
 }
 
 QString TSynhroFieldForm::InvalidDataText(const QString& stored, const QString& offered)
 {
-    return QStringLiteral("Неразпознати данни:") + QStringLiteral("  ") + stored + QStringLiteral("\r")
-        + QStringLiteral("Изберете от списък:") + QStringLiteral("  ") + offered;
+    return Msg(74) + QStringLiteral("  ") + stored + QStringLiteral("\r") + Msg(75) + QStringLiteral("  ") + offered;
 }
 
 // The invalid-data question goes through the Prompter: "Добре" takes the
@@ -132,7 +130,7 @@ SyncAnswer TSynhroFieldForm::askInvalidData(const SyncQuestion& q)
 {
     const QString offered = q.Preselected >= 0 && q.Preselected < q.Valid.size() ? q.Valid.at(q.Preselected)
                                                                                  : QString();
-    const int answer = AskEvenWhenQuiet(InvalidDataText(q.Stored, offered), QStringLiteral("Synhronize Key Field"),
+    const int answer = AskEvenWhenQuiet(InvalidDataText(q.Stored, offered), Msg(76),
                                         InvalidDataButtons(), 0);
     switch (answer) {
     case 0: return {SyncAnswer::Retry, offered};
@@ -148,7 +146,7 @@ void TSynhroFieldForm::listSkipped(const QString& value)
         skipped_->edMemo->appendPlainText(value);
         return;
     }
-    QWidget* list = TMsgListForm::ShowMessageList(QStringLiteral("Synhronize Key Field"), QStringLiteral("Пропуснати (и несинхронизирани) данни:"),
+    QWidget* list = TMsgListForm::ShowMessageList(Msg(76), Msg(69),
                                                   value, false, this);
     skipped_ = qobject_cast<TMsgListForm*>(list);
 }
