@@ -19,6 +19,9 @@ public:
     void setProgress(int value) override;
     void show() override;
     void hide() override;
+    // Ctrl+C stands for the rest of the command: a job starting after it
+    // does not forget it.
+    void clearCancel() override {}
 
     // The line for a state, without the leading "\r"; elapsedMs 0: no rate.
     static QString line(const QString& title, qint64 done, qint64 elapsedMs, int maximum);

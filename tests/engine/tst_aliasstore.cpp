@@ -229,11 +229,7 @@ private slots:
     void testPostgres()
     {
         AliasDef a;
-        if (!postgres(a)) {
-            if (!qEnvironmentVariableIsEmpty("QUARLO_REQUIRE_PG"))
-                QFAIL("QUARLO_REQUIRE_PG is set but QUARLO_TEST_PG names no server");
-            QSKIP("no PostgreSQL test server (QUARLO_TEST_PG)");
-        }
+        QUARLO_PG_OR_SKIP(postgres(a));
         const QString text = Aliases::testAlias(a);
         QVERIFY2(QRegularExpression("^Connected to PostgreSQL \\d+(\\.\\d+)?$").match(text).hasMatch(),
                  qPrintable(text));

@@ -86,11 +86,7 @@ private slots:
     void postgresTableOfASchema()
     {
         auto pg = env->connectAlias("postgres", "PGX");
-        if (!pg) {
-            if (!qEnvironmentVariableIsEmpty("QUARLO_REQUIRE_PG"))
-                QFAIL("QUARLO_REQUIRE_PG is set but QUARLO_TEST_PG names no server");
-            QSKIP("no PostgreSQL test server (QUARLO_TEST_PG)");
-        }
+        QUARLO_PG_OR_SKIP(pg);
         pg->execute("CREATE SCHEMA IF NOT EXISTS sales");
         pg->execute("DROP TABLE IF EXISTS sales.\"Customer\"");
         pg->execute("CREATE TABLE sales.\"Customer\" (\"Id\" INTEGER PRIMARY KEY, \"Name\" VARCHAR(10))");

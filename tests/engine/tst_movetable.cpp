@@ -19,12 +19,7 @@
 
 // Connects T on the driver's database, or skips (fails under
 // QUARLO_REQUIRE_PG) when there is no PostgreSQL server.
-#define CONNECT_OR_SKIP(driver)                                                      \
-    if (!connectTo(driver)) {                                                        \
-        if (!qEnvironmentVariableIsEmpty("QUARLO_REQUIRE_PG"))                       \
-            QFAIL("QUARLO_REQUIRE_PG is set but no PostgreSQL test server is named"); \
-        QSKIP("no PostgreSQL test server (QUARLO_TEST_PG)");                         \
-    }
+#define CONNECT_OR_SKIP(driver) QUARLO_PG_OR_SKIP(connectTo(driver))
 
 namespace {
 QList<QVariantList> rowsOf(Connection& c, const QString& sql)
@@ -61,9 +56,7 @@ class TestMoveTable : public QObject {
         db = env->connectAlias(driver, "T");
         if (!db)
             return false;
-        for (const char* t : {"mv_src", "mv_dst", "\"mv src\"", "\"mv dst\"", "mv_vals", "mv_back"})
-            db->execute(QString("DROP TABLE IF EXISTS %1").arg(t));
-        db->execute("COMMIT WORK");
+        dropTables(*db, {"mv_src", "mv_dst", "\"mv src\"", "\"mv dst\"", "mv_vals", "mv_back"});
         return true;
     }
 
@@ -405,8 +398,7 @@ private slots:
     {
         QUARLO_CONNECT_OR_SKIP(pg, *env, "postgres", "PG");
         CONNECT_OR_SKIP("sqlite");
-        for (const char* t : {"mv_vals", "mv_back"})
-            pg->execute(QString("DROP TABLE IF EXISTS %1").arg(t));
+        dropTables(*pg, {"mv_vals", "mv_back"});
         db->execute("CREATE TABLE mv_vals (ID INTEGER, Amount NUMERIC(15,4), Big VARCHAR(40), Born DATE, "
                     "Stamp TIMESTAMP, Name VARCHAR(40), Note TEXT, Ratio REAL, Data BLOB)");
         db->execute("INSERT INTO mv_vals VALUES (1, 1234.5678, '12345678901234567890.1234567890', '2024-02-29', "

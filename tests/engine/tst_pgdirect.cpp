@@ -17,11 +17,7 @@
 
 #define CONNECT_OR_SKIP()                                                            \
     db = env->connectAlias("postgres", "PG");                                        \
-    if (!db) {                                                                       \
-        if (!qEnvironmentVariableIsEmpty("QUARLO_REQUIRE_PG"))                       \
-            QFAIL("QUARLO_REQUIRE_PG is set but no PostgreSQL test server is named"); \
-        QSKIP("no PostgreSQL test server (QUARLO_TEST_PG)");                         \
-    }                                                                                \
+    QUARLO_PG_OR_SKIP(db);                                                           \
     db->execute("DROP TABLE IF EXISTS pgd_t");                                       \
     db->execute("COMMIT WORK")
 

@@ -66,11 +66,7 @@ private slots:
         } catch (const DbError& e) {
             QFAIL(qPrintable(e.message()));
         }
-        if (!c) {
-            if (!qEnvironmentVariableIsEmpty("QUARLO_REQUIRE_PG"))
-                QFAIL("QUARLO_REQUIRE_PG is set but no PostgreSQL test server is named");
-            QSKIP("no PostgreSQL test server (QUARLO_TEST_PG)");
-        }
+        QUARLO_PG_OR_SKIP(c);
         Query q;
         q.setConnection(c.get());
         q.addLine("select Id, Name from QF");

@@ -62,12 +62,7 @@ class TestScriptRunner : public QObject {
         return v.toString();
     }
 
-#define CONNECT_OR_SKIP(driver)                                                      \
-    if (!connectTo(driver)) {                                                        \
-        if (!qEnvironmentVariableIsEmpty("QUARLO_REQUIRE_PG"))                       \
-            QFAIL("QUARLO_REQUIRE_PG is set but no PostgreSQL test server is named"); \
-        QSKIP("no PostgreSQL test server (QUARLO_TEST_PG)");                         \
-    }
+#define CONNECT_OR_SKIP(driver) QUARLO_PG_OR_SKIP(connectTo(driver))
 
 private slots:
     void init()

@@ -12,6 +12,7 @@
 #include "db/Table.h"
 #include "session/SessionState.h"
 #include "table/FilterRules.h"
+#include "table/GridDisplay.h"
 
 #include <QtTest>
 #include <ctime>
@@ -101,6 +102,69 @@ private slots:
         q.close();
         t.close();
         c->execute("DROP TABLE stamps");
+        c->execute("COMMIT WORK");
+    }
+
+    // A value shows the same on every driver as the windows show it: a
+    // boolean as true/false (natively, as 0/1 from SQLite, as a bit or a
+    // character over ODBC), an exact decimal with every declared place, a
+    // real with the float mask. A boolean typed as a word goes back as one.
+    void oneDisplayPerType_data() { addAllDriverRows(); }
+    void oneDisplayPerType()
+    {
+        QFETCH(QString, driver);
+        QUARLO_CONNECT_CASE_OR_SKIP(c, *env, prompter, driver, "T");
+        c->execute("DROP TABLE IF EXISTS kinds");
+        c->execute("CREATE TABLE kinds (id INTEGER PRIMARY KEY, flag BOOLEAN, amount NUMERIC(10,3), "
+                   "whole NUMERIC(10,0), r REAL)");
+        c->execute("INSERT INTO kinds VALUES (1, true, 1.5, 7, 2.5)");
+        c->execute("INSERT INTO kinds VALUES (2, false, -0.25, NULL, NULL)");
+        c->execute("COMMIT WORK");
+        // The SQLite ODBC driver reports no places for a decimal: its values
+        // show the digits they hold.
+        const bool places = driver != "odbc-sqlite";
+        const QList<QStringList> expected{{"true", places ? "1.500" : "1.5", "7", "2.50"},
+                                          {"false", places ? "-0.250" : "-0.25", "", ""}};
+        const auto shown = [](Dataset& d) {
+            QStringList out;
+            for (int i = 0; i < d.fieldCount(); ++i)
+                out << d.field(i)->displayText();
+            return out;
+        };
+        Query q;
+        q.setDatabaseName("T");
+        q.setSql("SELECT flag, amount, whole, r FROM kinds ORDER BY id");
+        q.open();
+        GridDisplay::ApplyDefaults(q);
+        QCOMPARE(shown(q), expected.at(0));
+        q.next();
+        QCOMPARE(shown(q), expected.at(1));
+        q.close();
+
+        Table t;
+        t.setDatabaseName("T");
+        t.setTableName("kinds");
+        t.open();
+        GridDisplay::ApplyDefaults(t);
+        QCOMPARE(shown(t).mid(1), expected.at(0));
+        t.edit();
+        t.fieldByName("flag")->setAsString("false");
+        t.post();
+        QVERIFY(t.moveTo(1));
+        t.edit();
+        t.fieldByName("flag")->setAsString("True");
+        t.post();
+        c->commit();
+        t.refresh();
+        QVERIFY(t.moveTo(0));
+        QCOMPARE(t.fieldByName("flag")->displayText(), QString("false"));
+        QVERIFY(t.moveTo(1));
+        QCOMPARE(t.fieldByName("flag")->displayText(), QString("true"));
+        t.close();
+        // The server holds booleans (SQLite: 0 and 1), not the typed words.
+        QCOMPARE(texts(*c, "SELECT CASE WHEN flag THEN 'y' ELSE 'n' END FROM kinds ORDER BY id"),
+                 (QStringList{"n", "y"}));
+        c->execute("DROP TABLE kinds");
         c->execute("COMMIT WORK");
     }
 

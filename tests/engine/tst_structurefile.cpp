@@ -56,12 +56,7 @@ class TestStructureFile : public QObject {
         c->open();
         return c;
     }
-#define TWO_DATABASES_OR_SKIP(driver)                                                \
-    if (!twoDatabases(driver)) {                                                     \
-        if (!qEnvironmentVariableIsEmpty("QUARLO_REQUIRE_PG"))                       \
-            QFAIL("QUARLO_REQUIRE_PG is set but no PostgreSQL test server is named"); \
-        QSKIP("no PostgreSQL test server (QUARLO_TEST_PG)");                         \
-    }
+#define TWO_DATABASES_OR_SKIP(driver) QUARLO_PG_OR_SKIP(twoDatabases(driver))
 
     static void run(Connection& c, const QStringList& statements)
     {

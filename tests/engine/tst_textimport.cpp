@@ -21,12 +21,7 @@
 
 // Connects T on the driver's database, or skips (fails under
 // QUARLO_REQUIRE_PG) when there is no PostgreSQL server.
-#define CONNECT_OR_SKIP(driver)                                                      \
-    if (!connectTo(driver)) {                                                        \
-        if (!qEnvironmentVariableIsEmpty("QUARLO_REQUIRE_PG"))                       \
-            QFAIL("QUARLO_REQUIRE_PG is set but no PostgreSQL test server is named"); \
-        QSKIP("no PostgreSQL test server (QUARLO_TEST_PG)");                         \
-    }
+#define CONNECT_OR_SKIP(driver) QUARLO_PG_OR_SKIP(connectTo(driver))
 
 namespace {
 QList<QVariantList> rowsOf(Connection& c, const QString& sql)
@@ -70,9 +65,7 @@ class TestTextImport : public QObject {
         db = env->connectAlias(driver, "T");
         if (!db)
             return false;
-        for (const char* t : {"ti_orders", "ImportData", "ti_kinds", "ti_groups", "ti_log", "ti_other",
-                              "ti_exact"})
-            db->execute(QString("DROP TABLE IF EXISTS %1").arg(t));
+        dropTables(*db, {"ti_orders", "ImportData", "ti_kinds", "ti_groups", "ti_log", "ti_other", "ti_exact"});
         if (driver == "postgres") {
             for (const char* f : {"GetTxtImportFilter(text)", "GetTxtImportProc(text)", "ti_upper(integer, text)",
                                   "ti_done(integer, text)", "ti_refuse(integer, text)"})

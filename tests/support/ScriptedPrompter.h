@@ -61,4 +61,16 @@ public:
     void setProgress(int v) override { position = v; }
     void show() override { visible = true; calls << "show"; }
     void hide() override { visible = false; calls << "hide"; }
+
+    // Cancel as a user presses it at a known point: every ask is counted,
+    // and from ask cancelAfter + 1 on the answer is yes (-1: never).
+    int cancelAfter = -1;
+    int asks = 0;
+    bool cancelRequested() override
+    {
+        ++asks;
+        if (cancelAfter >= 0 && asks > cancelAfter)
+            requestCancel();
+        return ProgressSink::cancelRequested();
+    }
 };

@@ -102,6 +102,13 @@ std::unique_ptr<Connection> TestEnv::connectAlias(const QString& driver, const Q
     return c;
 }
 
+void dropTables(Connection& c, std::initializer_list<const char*> tables)
+{
+    for (const char* t : tables)
+        c.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(t)));
+    c.execute(QStringLiteral("COMMIT WORK"));
+}
+
 void addDriverRows()
 {
     QTest::addColumn<QString>("driver");

@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -35,26 +36,31 @@ private:
     QTemporaryDir dir_;
 };
 
+// Drops the tables a test makes (those left by an earlier run) and commits,
+// so the test starts from the same database on every run.
+void dropTables(Connection& c, std::initializer_list<const char*> tables);
+
 // The driver column of a test that runs on SQLite and on PostgreSQL.
 void addDriverRows();
 
-// Connects var to the alias on the driver's test database, or skips (fails
-// under QUARLO_REQUIRE_PG) when the driver is PostgreSQL and no server runs.
-#define QUARLO_CONNECT_OR_SKIP(var, env, driver, alias)                                \
-    auto var = (env).connectAlias(driver, alias);                                    \
-    if (!var) {                                                                      \
-        if (!qEnvironmentVariableIsEmpty("QUARLO_REQUIRE_PG"))                       \
-            QFAIL("QUARLO_REQUIRE_PG is set but no PostgreSQL test server is named"); \
-        QSKIP("no PostgreSQL test server (QUARLO_TEST_PG)");                         \
-    }
-
-// Skips the current test when no PostgreSQL test server was started, unless
-// QUARLO_REQUIRE_PG is set, in which case it fails instead.
-#define QUARLO_REQUIRE_POSTGRES(env, alias)                                          \
+// Fails the current test (under QUARLO_REQUIRE_PG, where a missing server is
+// an error of the test run) or skips it when a step that needs the
+// PostgreSQL test server did not succeed.
+#define QUARLO_PG_OR_SKIP(ok)                                                            \
     do {                                                                             \
-        if ((env).addPostgresAlias(alias).isEmpty()) {                               \
+        if (!(ok)) {                                                                 \
             if (!qEnvironmentVariableIsEmpty("QUARLO_REQUIRE_PG"))                   \
-                QFAIL("QUARLO_REQUIRE_PG is set but QUARLO_TEST_PG names no server"); \
+                QFAIL("QUARLO_REQUIRE_PG is set but no PostgreSQL test server is named"); \
             QSKIP("no PostgreSQL test server (QUARLO_TEST_PG)");                     \
         }                                                                            \
     } while (0)
+
+// Connects var to a new alias of the driver; skips the test (fails it
+// under QUARLO_REQUIRE_PG) when the driver is PostgreSQL and no server runs.
+#define QUARLO_CONNECT_OR_SKIP(var, env, driver, alias)                                \
+    auto var = (env).connectAlias(driver, alias);                                    \
+    QUARLO_PG_OR_SKIP(var)
+
+// Skips the current test when no PostgreSQL test server was started, unless
+// QUARLO_REQUIRE_PG is set, in which case it fails instead.
+#define QUARLO_REQUIRE_POSTGRES(env, alias) QUARLO_PG_OR_SKIP(!(env).addPostgresAlias(alias).isEmpty())

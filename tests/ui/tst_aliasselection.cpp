@@ -241,11 +241,7 @@ private slots:
                 qunsetenv("QUARLO_TEST_PG_USER");
             else
                 qputenv("QUARLO_TEST_PG_USER", user);
-            if (!added) {
-                if (!qEnvironmentVariableIsEmpty("QUARLO_REQUIRE_PG"))
-                    QFAIL("QUARLO_REQUIRE_PG is set but QUARLO_TEST_PG names no server");
-                QSKIP("no PostgreSQL test server (QUARLO_TEST_PG)");
-            }
+            QUARLO_PG_OR_SKIP(added);
         }
         startOn("ALPHA");
         addChildren(1);

@@ -3,7 +3,10 @@
 #include "session/SessionState.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 class ProgressTest : public QObject {
@@ -55,6 +58,94 @@ private slots:
         QCOMPARE(form.lbInfo->text(), QString("..."));
         QCOMPARE(form.Gauge->maximum(), 200); // the next user sets its own
         InstallProgressSink(nullptr);
+    }
+
+    void cancelKeys_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel button") << "button";
+        QTest::newRow("Esc") << "esc";
+        QTest::newRow("close box") << "close";
+    }
+    // The job runs inside the command: the press reaches the window only
+    // when the job asks, and from then on every ask answers yes until the
+    // next job clears it.
+    void cancelKeys()
+    {
+        QFETCH(QString, how);
+        TProgressForm form;
+        QCOMPARE(form.btnCancel->text(), QString("Cancel"));
+        QVERIFY(form.btnCancel->geometry().bottom() < 91);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(!form.cancelRequested());
+
+        QElapsedTimer busy;
+        busy.start();
+        if (how == "button") {
+            QTimer::singleShot(0, form.btnCancel, [&] { QTest::mouseClick(form.btnCancel, Qt::LeftButton); });
+        } else if (how == "esc") {
+            QTimer::singleShot(0, &form, [&] { QTest::keyClick(&form, Qt::Key_Escape); });
+        } else {
+            QTimer::singleShot(0, &form, [&] {
+                QCloseEvent close;
+                QCoreApplication::sendEvent(&form, &close); // not spontaneous: nothing to cancel
+                QVERIFY(!form.ProgressSink::cancelRequested());
+                form.requestCancel();
+            });
+        }
+        // A job's loop: it asks between rows until the answer is yes.
+        bool stopped = false;
+        while (!stopped && busy.elapsed() < 5000)
+            stopped = form.cancelRequested();
+        QVERIFY(stopped);
+        QVERIFY(form.isVisible());
+        QVERIFY(form.cancelRequested());
+        if (how != "close")
+            QVERIFY(!form.btnCancel->isEnabled());
+
+        form.clearCancel();
+        QVERIFY(!form.cancelRequested());
+        QVERIFY(form.btnCancel->isEnabled());
+    }
+
+    // While a job asks, the other windows paint but take no input: no
+    // other command starts in the middle of the job.
+    void otherWindowsTakeNoInputMeanwhile()
+    {
+        TProgressForm form;
+        QLineEdit other;
+        other.show();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        QTimer::singleShot(0, &other, [&] { QTest::keyClicks(&other, "typed"); });
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.elapsed() < 300)
+            QVERIFY(!form.cancelRequested());
+        QCOMPARE(other.text(), QString());
+        // Afterwards the window is its own again.
+        QTest::keyClicks(&other, "typed");
+        QCOMPARE(other.text(), QString("typed"));
+    }
+
+    // A statement that runs long puts the window up with its own text and
+    // takes it down again; inside a job's window it leaves it as it is.
+    void longStatementShowsTheWindow()
+    {
+        TProgressForm form;
+        form.statementBusy("Running the statement...");
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.Label1->text(), QString("Running the statement..."));
+        form.statementDone();
+        QVERIFY(!form.isVisible());
+
+        form.setLabel("Moving data");
+        form.show();
+        form.statementBusy("Running the statement...");
+        QCOMPARE(form.Label1->text(), QString("Moving data"));
+        form.statementDone();
+        QVERIFY(form.isVisible());
     }
 };
 

@@ -95,9 +95,10 @@ private slots:
         QTest::addColumn<QString>("sum");
         QTest::newRow("NUMERIC(12,2)") << "Total" << QStringList{"5000.00", "12000.50", "", "-1234.50"}
                                        << "15766.00";
-        QTest::newRow("DECIMAL(9,4)") << "Rate" << QStringList{"1.50", "0.125", "", "2.00"} << "3.625";
-        // More places than the format's six: every declared digit shows.
-        QTest::newRow("NUMERIC(20,8)") << "Fine" << QStringList{"1.12345678", "0.00000001", "", "3.00"}
+        // A decimal shows every place it is declared with, as the server
+        // writes it.
+        QTest::newRow("DECIMAL(9,4)") << "Rate" << QStringList{"1.5000", "0.1250", "", "2.0000"} << "3.6250";
+        QTest::newRow("NUMERIC(20,8)") << "Fine" << QStringList{"1.12345678", "0.00000001", "", "3.00000000"}
                                        << "4.12345679";
         QTest::newRow("REAL") << "Price" << QStringList{"2.25", "10.00", "", "0.50"} << "12.75";
         QTest::newRow("INTEGER") << "Qty" << QStringList{"3", "4", "", "5"} << "12";

@@ -126,11 +126,7 @@ private slots:
     {
         fx.stop();
         fx.env = std::make_unique<TestEnv>();
-        if (!fx.env->createPostgresDatabase("quarlo_statusbar")) {
-            if (!qEnvironmentVariableIsEmpty("QUARLO_REQUIRE_PG"))
-                QFAIL("QUARLO_REQUIRE_PG is set but QUARLO_TEST_PG names no server");
-            QSKIP("no PostgreSQL test server (QUARLO_TEST_PG)");
-        }
+        QUARLO_PG_OR_SKIP(fx.env->createPostgresDatabase("quarlo_statusbar"));
         fx.env->addPostgresAlias("PG", "quarlo_statusbar");
         fx.form = StartMainWindow<TableTestForm>("PG");
         Connection& c = fx.form->TargetDatabase;

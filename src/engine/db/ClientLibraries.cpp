@@ -112,6 +112,10 @@ QUARLO_ODBC(SQLDataSources,
              SQLSMALLINT* l2),
             (e, d, s, n1, l1, ds, n2, l2))
 QUARLO_ODBC(SQLFetch, (SQLHSTMT s), (s))
+QUARLO_ODBC(SQLNumResultCols, (SQLHSTMT s, SQLSMALLINT* n), (s, n))
+QUARLO_ODBC(SQLColAttribute,
+            (SQLHSTMT s, SQLUSMALLINT c, SQLUSMALLINT f, SQLPOINTER v, SQLSMALLINT n, SQLSMALLINT* l, SQLLEN* num),
+            (s, c, f, v, n, l, num))
 QUARLO_ODBC(SQLGetData, (SQLHSTMT s, SQLUSMALLINT c, SQLSMALLINT t, SQLPOINTER v, SQLLEN n, SQLLEN* l),
             (s, c, t, v, n, l))
 QUARLO_ODBC(SQLTablesW,

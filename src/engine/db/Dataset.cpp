@@ -225,14 +225,19 @@ void Dataset::buildFields(const QSqlRecord& record, const QStringList& declaredT
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField f = record.field(i);
         const QString declared = i < declaredTypes.size() ? declaredTypes.at(i) : QString();
-        const FieldKind kind = KindOfColumn(f.metaType(), f.typeID(), declared, driver);
+        // A column declared boolean is one whatever its values arrive as (0
+        // and 1 from SQLite, a bit or a character over ODBC).
+        const QMetaType meta = declared.contains(QLatin1String("BOOL")) ? QMetaType(QMetaType::Bool) : f.metaType();
+        const FieldKind kind = KindOfColumn(meta, f.typeID(), declared, driver);
         // SQLite reports no length; the declared one (VARCHAR(40)) is the size.
         const int length = f.length() > 0 ? f.length() : DeclaredLength(declared);
-        fields_.push_back(std::make_unique<Field>(this, i, f.name(), kind, qMax(0, length), f.metaType()));
+        fields_.push_back(std::make_unique<Field>(this, i, f.name(), kind, qMax(0, length), meta));
         fields_.back()->setDecimal(kind == FieldKind::Numeric && IsDecimalColumn(f.typeID(), declared, driver));
         if (fields_.back()->isDecimal())
-            fields_.back()->setScale(declared.isEmpty() ? (f.precision() >= 0 ? f.precision() : -1)
-                                                        : DeclaredScale(declared));
+            // The declaration's places (NUMERIC(10,3)), else the driver's.
+            fields_.back()->setScale(DeclaredScale(declared) >= 0 ? DeclaredScale(declared)
+                                     : f.precision() >= 0         ? f.precision()
+                                                                  : -1);
     }
     current_ = Row(record.count());
 }

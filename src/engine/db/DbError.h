@@ -14,6 +14,8 @@ public:
         Connection, // the connection can run nothing more: server gone,
                     // connection closed, database file damaged or gone
         Locked,     // another program holds a lock the statement waited for
+        Cancelled,  // the user stopped it (Cancel, Esc, Ctrl+C); the
+                    // connection is fine, the work before it stays
     };
 
     explicit DbError(QString message, Kind kind = Statement)

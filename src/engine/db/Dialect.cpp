@@ -1,6 +1,7 @@
 #include "Dialect.h"
 
 #include "OdbcCatalog.h"
+#include "text/Escapes.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -652,6 +653,39 @@ public:
     // source's own setting.
     // A PostgreSQL server behind the data source shows times with zone in
     // the desktop's zone, as it does natively.
+    // A boolean column reaches Qt as a bit (a number) or, as the PostgreSQL
+    // driver gives it by default, as a one-character text; only its type
+    // name says that it is a boolean. Those columns are declared BOOLEAN,
+    // and decimals by their type names, so that they show as they do on the
+    // other drivers; the others are left to the driver's own description.
+    QStringList resultDeclaredTypes(const QSqlQuery& query) const override
+    {
+        QStringList out;
+        const QSqlResult* result = query.result();
+        const QVariant h = result ? result->handle() : QVariant();
+        if (!h.isValid() || (qstrcmp(h.typeName(), "SQLHANDLE") != 0 && qstrcmp(h.typeName(), "void*") != 0))
+            return out;
+        SQLHANDLE stmt = *static_cast<SQLHANDLE const*>(h.data());
+        SQLSMALLINT columns = 0;
+        if (!stmt || !SQL_SUCCEEDED(SQLNumResultCols(stmt, &columns)))
+            return out;
+        bool any = false;
+        for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(columns); ++i) {
+            SQLCHAR name[64] = {};
+            SQLSMALLINT length = 0;
+            QString type;
+            if (SQL_SUCCEEDED(SQLColAttribute(stmt, i, SQL_DESC_TYPE_NAME, name, sizeof name, &length, nullptr)))
+                type = QString::fromLatin1(reinterpret_cast<const char*>(name)).toUpper();
+            const bool boolean = type == QLatin1String("BOOL") || type == QLatin1String("BOOLEAN");
+            // The SQLite driver names a decimal by its declaration, places
+            // and all ("NUMERIC(10,3)"), and reports it as a double.
+            const bool decimal = type.startsWith(QLatin1String("NUMERIC")) || type.startsWith(QLatin1String("DECIMAL"));
+            any = any || boolean || decimal;
+            out << (boolean ? QStringLiteral("BOOLEAN") : decimal ? type : QString());
+        }
+        return any ? out : QStringList();
+    }
+
     void prepareSession(QSqlDatabase& db) const override
     {
         db.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -681,9 +715,7 @@ QString Dialect::quoteIdentifier(const QString& name) const
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z_0-9$#@.]*$"));
     if (plain.match(name).hasMatch())
         return name;
-    QString n = name;
-    n.replace('"', QLatin1String("\"\""));
-    return '"' + n + '"';
+    return Quoting::quoted(name, u'"');
 }
 
 QStringList Dialect::splitBatch(const QString& sql) const { return splitOnSemicolons(sql, false); }

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <cmath>
+#include <optional>
 #include <QDateTime>
 
 namespace {
@@ -23,6 +24,31 @@ bool isNumericType(int id)
         return true;
     default:
         return false;
+    }
+}
+
+// A boolean value in any of the forms drivers give it: a bool, a number
+// (0 or 1), or a text ("t"/"f", "true"/"false", "1"/"0"); none for others.
+std::optional<bool> booleanOf(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool();
+    case QMetaType::QString: {
+        const QString t = v.toString().toLower();
+        if (t == QLatin1String("t") || t == QLatin1String("true") || t == QLatin1String("1"))
+            return true;
+        if (t == QLatin1String("f") || t == QLatin1String("false") || t == QLatin1String("0"))
+            return false;
+        return std::nullopt;
+    }
+    default: {
+        bool ok = false;
+        const qlonglong n = v.toLongLong(&ok);
+        if (ok && (n == 0 || n == 1))
+            return n == 1;
+        return std::nullopt;
+    }
     }
 }
 
@@ -189,6 +215,14 @@ QString Field::render(const QVariant& v) const
 {
     if (v.isNull())
         return {};
+    if (type_.id() == QMetaType::Bool) {
+        // One way of showing a boolean on every driver, whatever form the
+        // value arrived in: PostgreSQL's own words.
+        const std::optional<bool> b = booleanOf(v);
+        if (b)
+            return *b ? QStringLiteral("true") : QStringLiteral("false");
+        return v.toString();
+    }
     if (kind_ == FieldKind::DateTime && v.typeId() == QMetaType::QString && hasFinerFraction(v.toString())) {
         const QVariant shown = Formats::parseTemporal(v.toString());
         if (shown.typeId() != QMetaType::QString)
@@ -261,6 +295,13 @@ void Field::setAsString(const QString& text)
         if (v.typeId() == QMetaType::QString)
             throw DbError(QStringLiteral("'%1' is not a valid date").arg(text));
         dataset_->setValue(index_, v);
+        return;
+    }
+    if (type_.id() == QMetaType::Bool) {
+        // The words the field shows, and 1/0; any other text goes to the
+        // server as typed, which refuses it or keeps it.
+        const std::optional<bool> b = booleanOf(text.trimmed());
+        dataset_->setValue(index_, b ? QVariant(*b) : QVariant(text));
         return;
     }
     if (kind_ == FieldKind::Numeric) {

@@ -207,7 +207,9 @@ void Table::doOpen()
     indexDefs_ = d.indexDefs(c->db(), tableName_);
     declared_ = d.declaredTypes(c->db(), tableName_);
     QSqlQuery probe = c->openQuery(QStringLiteral("SELECT * FROM ") + quotedTable() + QStringLiteral(" WHERE 1=0"));
-    buildFields(probe.record(), declared_);
+    // Where the catalog gives no declared types (ODBC), the result's own
+    // description tells booleans and decimals apart.
+    buildFields(probe.record(), declared_.isEmpty() ? d.resultDeclaredTypes(probe) : declared_);
     probe.finish();
     if (exclusive_ && c->driver() == DriverKind::PostgreSQL)
         c->execute(QStringLiteral("LOCK TABLE ") + quotedTable() + QStringLiteral(" IN EXCLUSIVE MODE"));

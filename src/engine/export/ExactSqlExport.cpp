@@ -4,7 +4,9 @@
 #include "db/DbError.h"
 #include "ExportSource.h"
 #include "db/Field.h"
+#include "session/JobCancel.h"
 #include "text/Decimal.h"
+#include "text/Escapes.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -16,22 +18,12 @@ namespace {
 
 QString quotedName(const QString& name)
 {
-    QString n = name;
-    n.replace(u'"', QLatin1String("\"\""));
-    return u'"' + n + u'"';
+    return Quoting::quoted(name, u'"');
 }
 
 void appendQuoted(QString& out, QStringView text)
 {
-    out += u'\'';
-    qsizetype start = 0;
-    for (qsizetype i = text.indexOf(u'\''); i >= 0; i = text.indexOf(u'\'', start)) {
-        out.append(text.mid(start, i - start + 1));
-        out += u'\'';
-        start = i + 1;
-    }
-    out.append(text.mid(start));
-    out += u'\'';
+    Quoting::appendQuoted(out, text, u'\'');
 }
 
 QString timeText(const QTime& t)
@@ -154,7 +146,9 @@ ExportSummary ExportSqlExact(Dataset& ds, const QString& fileName, const QString
             QStringLiteral("insert into ") + quotedName(tableName) + QStringLiteral(" (") + columnList
             + QStringLiteral(") values (");
         QString statement;
+        RowJobProgress job(QStringLiteral("Exporting to \"") + fileName + QLatin1Char('"'), !out.toStandardOutput());
         while (!ds.eof()) {
+            job.step(rows, ExportStoppedText(rows));
             statement.resize(0);
             statement += head;
             const Row& row = ds.currentRow();

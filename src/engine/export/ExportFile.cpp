@@ -1,4 +1,5 @@
 #include "ExportFile.h"
+#include "session/JobCancel.h"
 
 #include "db/DbError.h"
 #include "session/Prompter.h"
@@ -187,4 +188,10 @@ QString ReplacedCharsText(const ExportSummary& summary)
     return QStringLiteral("%1 character(s) that code page Windows-1251 cannot hold were written as \"?\" in \"%2\".")
         .arg(summary.replacedChars)
         .arg(summary.fileName);
+}
+
+QString ExportStoppedText(qint64 rows)
+{
+    return QStringLiteral("Export stopped by the user after ") + CountText(rows, QStringLiteral("row"), QStringLiteral("rows"))
+        + QStringLiteral(": no file was written.");
 }

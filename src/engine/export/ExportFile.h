@@ -84,6 +84,9 @@ QString AskExportFile(const QString& proposal, const QString& dialogTitle, const
 // The report at the end of an export that had to write characters as "?".
 QString ReplacedCharsText(const ExportSummary& summary);
 
+// The report of an export the user stopped: its file was not written.
+QString ExportStoppedText(qint64 rows);
+
 // The report of a file that cannot be created (messages 14 and 15).
 QString CannotCreateText(const QString& fileName, const QString& reason);
 // Opens the export file; one that cannot be created is reported (messages

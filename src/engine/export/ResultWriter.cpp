@@ -3,7 +3,9 @@
 #include "db/Connection.h"
 #include "db/Field.h"
 #include "db/RowCursor.h"
+#include "session/JobCancel.h"
 #include "text/Decimal.h"
+#include "text/Escapes.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -142,15 +144,7 @@ void appendCsv(QString& out, QStringView text)
         out.append(text);
         return;
     }
-    out += u'"';
-    qsizetype start = 0;
-    for (qsizetype i = text.indexOf(u'"'); i >= 0; i = text.indexOf(u'"', start)) {
-        out.append(text.mid(start, i - start + 1));
-        out += u'"';
-        start = i + 1;
-    }
-    out.append(text.mid(start));
-    out += u'"';
+    Quoting::appendQuoted(out, text, u'"');
 }
 
 void appendJsonString(QString& out, QStringView text)
@@ -432,7 +426,11 @@ qint64 WriteQueryResult(Connection& connection, const QString& sql, ExportFile& 
     }
     ResultWriter writer(out, columns, options);
     QVariantList values(record.count());
-    while (cursor->next()) {
+    RowJobProgress job(QStringLiteral("Writing \"") + out.fileName() + QLatin1Char('"'), !out.toStandardOutput());
+    for (;;) {
+        job.step(writer.rows(), ExportStoppedText(writer.rows()));
+        if (!cursor->next())
+            break;
         for (int i = 0; i < values.size(); ++i)
             values[i] = cursor->value(i);
         writer.writeRow(values);

@@ -4,8 +4,10 @@
 #include "db/Dataset.h"
 #include "db/DbError.h"
 #include "db/Field.h"
+#include "session/JobCancel.h"
 #include "session/Prompter.h"
 #include "session/SessionState.h"
+#include "text/Escapes.h"
 
 #include <QSqlQuery>
 
@@ -17,9 +19,7 @@ const QString kSqlFilter = QStringLiteral("SQL files (*.sql)|*.sql|All files|*.*
 // name holding one still gives a statement the server can read.
 QString quotedName(const QString& name)
 {
-    QString n = name;
-    n.replace(u'"', QLatin1String("\"\""));
-    return u'"' + n + u'"';
+    return Quoting::quoted(name, u'"');
 }
 
 // The table's name quoted part by part: "sales.Customer" is the table
@@ -188,7 +188,9 @@ ExportSummary ExportSql(const ExportSource& source, const QString& title, const 
         const QString insertLine = QStringLiteral("insert into ") + target + QStringLiteral(" (")
                                    + columnList + QStringLiteral(") ");
         QString values;
+        RowJobProgress job(QStringLiteral("Exporting to \"") + file + QLatin1Char('"'), !out.toStandardOutput());
         while (!ds.eof()) {
+            job.step(rows, ExportStoppedText(rows));
             out.writeLine(insertLine);
             values.resize(0);
             values += QLatin1String("values(");

@@ -4,6 +4,7 @@
 #include "db/Dataset.h"
 #include "db/DbError.h"
 #include "db/Field.h"
+#include "session/JobCancel.h"
 #include "session/Prompter.h"
 #include "session/SessionState.h"
 #include "text/Escapes.h"
@@ -61,7 +62,7 @@ int ruleWidth(const QList<OutColumn>& columns, const TExportTxtOpts& o)
 
 
 void writeBody(ExportFile& out, const ExportSource& source, const QString& title, const QStringList& notes,
-               const TExportTxtOpts& o, qint64& rows)
+               const TExportTxtOpts& o, qint64& rows, RowJobProgress& job)
 {
     Dataset& ds = source.dataset();
     ExportRowWalk walk(ds);
@@ -93,6 +94,7 @@ void writeBody(ExportFile& out, const ExportSource& source, const QString& title
 
     QString line;
     while (!ds.eof()) {
+        job.step(rows, ExportStoppedText(rows));
         line.resize(0);
         for (const OutColumn& c : columns)
             AppendTextCell(line, c.textual ? c.field->asString() : c.field->displayText(), c.column, c.last, o);
@@ -178,8 +180,16 @@ ExportSummary ExportText(const ExportSource& source, const QStringList& notes, Q
 
     qint64 rows = 0;
     try {
-        writeBody(out, source, heading, notes, o, rows);
+        RowJobProgress job(QStringLiteral("Exporting to \"") + file + QLatin1Char('"'), !out.toStandardOutput());
+        writeBody(out, source, heading, notes, o, rows, job);
         message.clear();
+    } catch (const DbError& e) {
+        if (e.kind() != DbError::Cancelled)
+            message += QStringLiteral("\r\n(") + e.message() + u')';
+        else
+            message = e.message();
+        MessageBox(message, QStringLiteral("Export Error"),
+                   e.kind() == DbError::Cancelled ? Mb::IconInformation : Mb::IconStop);
     } catch (const std::exception& e) {
         message += QStringLiteral("\r\n(") + failureText(e) + u')';
         MessageBox(message, QStringLiteral("Export Error"), Mb::IconStop);

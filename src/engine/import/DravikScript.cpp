@@ -4,6 +4,7 @@
 #include "db/DbError.h"
 #include "scripts/ScriptLog.h"
 #include "scripts/ScriptSplitter.h"
+#include "session/JobCancel.h"
 #include "session/Prompter.h"
 #include "session/SessionState.h"
 #include "session/ZelUtil.h"
@@ -87,10 +88,30 @@ DravikRunResult RunDravikScript(const QStringList& lines, DravikRunMode mode, in
             result.stopped = true;
     };
 
+    ProgressSink& progress = Progress();
+    progress.clearCancel();
     int i = first;
+    // The user stopped the run: the log and, unless a move has just said
+    // so itself, a box tell what was run.
+    auto cancelled = [&](bool told) {
+        result.cancelled = result.stopped = true;
+        const QString text = QStringLiteral("Script stopped by the user at line ") + QString::number(i + 1)
+            + QStringLiteral(": ") + CountText(result.statements, QStringLiteral("statement"), QStringLiteral("statements"))
+            + QStringLiteral(" and ") + CountText(result.moves, QStringLiteral("move"), QStringLiteral("moves"))
+            + QStringLiteral(" run");
+        WriteLog(text);
+        if (!told)
+            MessageBox(text, QStringLiteral("Information"), Mb::IconInformation);
+    };
+
     while (i <= last && i < count) {
         const QString& raw = lines.at(i);
-        switch (ClassifyDravikLine(raw)) {
+        const DravikLineKind kind = ClassifyDravikLine(raw);
+        if ((kind == DravikLineKind::Move || kind == DravikLineKind::Statement) && progress.cancelRequested()) {
+            cancelled(false);
+            break;
+        }
+        switch (kind) {
         case DravikLineKind::Comment:
         case DravikLineKind::Blank:
             break;
@@ -107,7 +128,12 @@ DravikRunResult RunDravikScript(const QStringList& lines, DravikRunMode mode, in
                 break;
             }
             ++result.moves;
-            if (host.moveTable(name) != 0)
+            const int moved = host.moveTable(name);
+            if (progress.cancelRequested()) {
+                cancelled(true); // the move reported its own rows
+                break;
+            }
+            if (moved != 0)
                 failed(name, QStringLiteral("Operation aborted"));
             break;
         }
@@ -127,9 +153,19 @@ DravikRunResult RunDravikScript(const QStringList& lines, DravikRunMode mode, in
             ++result.statements;
             try {
                 ExecuteForValue(text);
+                if (State().LastSqlFailed && State().LastErrorKind == DbError::Cancelled) {
+                    WriteLog(text);
+                    WriteLog(QStringLiteral(">>> ") + State().LastErrorText);
+                    cancelled(true);
+                    break;
+                }
                 if (State().LastSqlFailed)
                     failed(text, State().LastErrorText);
             } catch (const DbError& e) {
+                if (e.kind() == DbError::Cancelled) {
+                    cancelled(true);
+                    break;
+                }
                 failed(text, e.message());
             }
             break;

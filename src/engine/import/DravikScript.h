@@ -42,6 +42,8 @@ struct DravikRunResult {
     int failed = 0;     // failed lines (statements and moves)
     int unknown = 0;    // "++" lines naming no table of the database
     bool stopped = false; // the user answered Cancel after a failure
+    bool cancelled = false; // the user pressed Cancel: the run stopped
+                            // before the next line (also set with stopped)
 };
 
 // Runs the script from the caret line (mode One and From) or from the
@@ -50,7 +52,9 @@ struct DravikRunResult {
 // A failed line is written to the session log with ">>> " and its error;
 // except for a single-line run, "Continue the execution?" asks whether to
 // go on. A line ending with ";;" inside a quoted literal does not end the
-// statement: the literal's text stays whole, whatever it holds.
+// statement: the literal's text stays whole, whatever it holds. Cancel in
+// the progress window ends the run before the next line; what ran stays in
+// the open transaction.
 DravikRunResult RunDravikScript(const QStringList& lines, DravikRunMode mode, int caretLine, DravikHost& host);
 
 // What one move of the Import Data window reads from its controls.

@@ -6,7 +6,7 @@
 #include "db/RowCursor.h"
 #include "lang/LangUnit.h"
 #include "session/ConnectionSetup.h"
-#include "session/ProgressSink.h"
+#include "session/JobCancel.h"
 #include "session/Prompter.h"
 #include "session/SessionState.h"
 #include "session/ZelUtil.h"
@@ -275,6 +275,14 @@ private:
     QList<int> stateOf_;   // for each assigned column: its state, or -1 for Session
     bool stopped_ = false;
     QString stopError_;
+    bool cancelled_ = false;
+    // Asked before every line: true once the user pressed Cancel.
+    bool cancelled()
+    {
+        if (!cancelled_ && progress_.cancelRequested())
+            cancelled_ = true;
+        return cancelled_;
+    }
 };
 
 bool TextImport::nextLine(QString& line)
@@ -563,7 +571,7 @@ void TextImport::writeRecord(const QStringList& values, qint64 lineNo, const QSt
 void TextImport::importTable()
 {
     QString line;
-    while (!stopped_ && nextLine(line)) {
+    while (!stopped_ && !cancelled() && nextLine(line)) {
         showPosition();
         if (line.trimmed().isEmpty())
             continue;
@@ -593,7 +601,7 @@ void TextImport::importGroups()
         lines.clear();
     };
     QString line;
-    while (!stopped_ && nextLine(line)) {
+    while (!stopped_ && !cancelled() && nextLine(line)) {
         showPosition();
         const QString trimmed = line.trimmed();
         if (delimiter.isEmpty() ? trimmed.isEmpty() : trimmed == delimiter) {
@@ -618,7 +626,8 @@ void TextImport::importGroups()
         values << value;
         lines << text;
     }
-    if (!stopped_)
+    // A group cut short by Cancel is not written: it may lack its last lines.
+    if (!stopped_ && !cancelled_)
         endGroup();
 }
 
@@ -680,6 +689,14 @@ void TextImport::importLines()
     if (stopped_ || appender_->stopped())
         throw DbError(stopError_);
     result_.imported = appender_->appended();
+    if (cancelled_) {
+        // What was imported stays pending in the transaction for the user
+        // to commit or roll back; the procedure is for a whole file only.
+        result_.cancelled = true;
+        if (settings_.inTransaction && State().TransactionDepth > 0)
+            --State().TransactionDepth;
+        return;
+    }
     finishImport();
 }
 
@@ -708,6 +725,7 @@ void TextImport::finishImport()
 TextImportResult TextImport::run()
 {
     clock_.start();
+    progress_.clearCancel();
     State().LastErrorText.clear();
     conn_ = CurrentConnection();
     QString failure;
@@ -755,7 +773,11 @@ TextImportResult TextImport::run()
                         result_.rejectedLines.join(QStringLiteral("\r\n")), false, nullptr);
     }
     appender_.reset();
-    if (result_.started)
+    if (result_.started && result_.cancelled)
+        MessageBox(StoppedText(result_.imported, QStringLiteral("record"), QStringLiteral("records"),
+                               QStringLiteral("imported")),
+                   Msg(0), Mb::IconInformation);
+    else if (result_.started)
         MessageBox(FormatMsg(Msg(38), {QString::number(result_.imported)}), Msg(0), Mb::IconInformation);
     result_.failure = failure;
     return result_;

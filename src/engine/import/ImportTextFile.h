@@ -20,6 +20,9 @@ struct TextImportResult {
     QString procedure;       // the post-import procedure, if any
     QString failure;         // empty when the import succeeded
     bool noData = false;     // the file holds no non-empty line
+    bool cancelled = false;  // the user pressed Cancel: the records imported
+                             // up to there stay in the open transaction,
+                             // uncommitted, and the procedure did not run
 };
 
 // Imports a delimited text file into a table of the current database, one

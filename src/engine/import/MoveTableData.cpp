@@ -6,7 +6,7 @@
 #include "db/Dialect.h"
 #include "db/Query.h"
 #include "scripts/ScriptLog.h"
-#include "session/ProgressSink.h"
+#include "session/JobCancel.h"
 #include "session/Prompter.h"
 #include "session/SessionState.h"
 #include "session/ZelUtil.h"
@@ -115,6 +115,7 @@ MoveOutcome MoveTable(const QString& source, const QString& destination, bool de
 {
     MoveOutcome out;
     ProgressSink& progress = Progress();
+    progress.clearCancel();
     if (State().MessageQuietCount == 0)
         progress.show();
     MoveConnections connections;
@@ -315,6 +316,10 @@ MoveOutcome MoveTable(const QString& source, const QString& destination, bool de
     bool reading = false;
     try {
         while ((remaining > 0 || remaining == -1) && !sourceQuery.eof()) {
+            if (progress.cancelRequested()) {
+                out.cancelled = true;
+                break;
+            }
             if (remaining >= 0 && clock.elapsed() - lastShown >= kProgressMs) {
                 lastShown = clock.elapsed();
                 const int position = total - remaining;
@@ -359,6 +364,11 @@ MoveOutcome MoveTable(const QString& source, const QString& destination, bool de
     out.moved = appender->appended();
     if (result != -1)
         result = int(qMin<qint64>(skipped, INT_MAX));
+    if (out.cancelled) {
+        const QString text = StoppedText(out.moved, QStringLiteral("row"), QStringLiteral("rows"), QStringLiteral("moved"));
+        WriteLog(text + QStringLiteral(" (\"") + source + QStringLiteral("\" to \"") + destination + QStringLiteral("\")"));
+        MessageBox(text, QStringLiteral("Information"), Mb::IconInformation);
+    }
 
     if (!report.isEmpty())
         report << separator << QString();

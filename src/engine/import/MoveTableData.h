@@ -9,6 +9,9 @@ struct MoveOutcome {
     int result = -1;
     qint64 moved = 0;
     qint64 skipped = 0;
+    // The user stopped the move between two rows: the rows moved so far
+    // stay in the destination's open transaction.
+    bool cancelled = false;
 };
 
 // Copies the rows of one table into another, of the same or another alias,
@@ -23,6 +26,10 @@ struct MoveOutcome {
 // the move; such a destination connection commits at the end of the move.
 // Failures are shown through the Prompter and written to the session log,
 // with a problem report of the skipped records.
+//
+// The move asks the progress window for Cancel before every row; a stopped
+// move reports "N rows moved, stopped by the user" (information box and
+// session log) and its result counts as a move with no skipped record.
 int MoveTableData(const QString& source, const QString& destination, bool deleteFirst, int recordCount,
                   const QString& where);
 MoveOutcome MoveTable(const QString& source, const QString& destination, bool deleteFirst, int recordCount,

@@ -1,6 +1,7 @@
 #include "ScriptRunner.h"
 
 #include "db/DbError.h"
+#include "session/JobCancel.h"
 #include "session/Prompter.h"
 #include "session/SessionState.h"
 #include "session/ZelUtil.h"
@@ -33,13 +34,19 @@ public:
 
 }
 
-QString RunScriptFile(const QString& fileName) { return RunScript(fileName, {}).text; }
+QString RunScriptFile(const QString& fileName)
+{
+    Progress().clearCancel();
+    return RunScript(fileName, {}).text;
+}
 
 ScriptFileResult RunScript(const QString& fileName, const ScriptRunOptions& options)
 {
     ScriptFileResult result;
     QStringList errors;
     int count = 0;
+    int run = 0; // statements the server ran (or refused)
+    QString stopText;
     LineReader reader;
     reader.setEncoding(options.encoding);
     if (!reader.open(fileName)) {
@@ -49,7 +56,16 @@ ScriptFileResult RunScript(const QString& fileName, const ScriptRunOptions& opti
     {
         RunnerSwitches switches;
         ScriptSplitter splitter;
+        ProgressSink& progress = Progress();
+        auto stop = [&]() {
+            result.cancelled = result.halted = true;
+            stopText = StoppedText(run, QStringLiteral("statement"), QStringLiteral("statements"), QStringLiteral("run"));
+        };
         auto send = [&](const ScriptStatement& statement) {
+            if (progress.cancelRequested()) {
+                stop();
+                return;
+            }
             ++count;
             if (statement.unclosed) {
                 errors << QStringLiteral("The quoted text that begins on line %1 is never closed: "
@@ -58,6 +74,7 @@ ScriptFileResult RunScript(const QString& fileName, const ScriptRunOptions& opti
                 result.halted = options.bail;
                 return;
             }
+            ++run;
             while (true) {
                 ExecuteForValue(statement.text);
                 if (!State().LastSqlFailed)
@@ -85,6 +102,11 @@ ScriptFileResult RunScript(const QString& fileName, const ScriptRunOptions& opti
                     result.halted = true;
                     return;
                 }
+                case DbError::Cancelled:
+                    // The statement itself was stopped: it did nothing.
+                    --run;
+                    stop();
+                    return;
                 case DbError::Statement:
                     break;
                 }
@@ -104,13 +126,16 @@ ScriptFileResult RunScript(const QString& fileName, const ScriptRunOptions& opti
         if (!reader.error().isEmpty())
             errors << reader.error();
     }
-    if (errors.isEmpty())
+    if (errors.isEmpty() && stopText.isEmpty())
         return result;
     QString list;
     for (const QString& e : errors)
         list += QStringLiteral(">> ") + e + QLatin1Char('\r');
-    result.text = QString::number(count) + QStringLiteral(" statement(s), ") + QString::number(errors.size())
-        + QStringLiteral(" error(s):\r\r") + list;
+    if (!stopText.isEmpty())
+        result.text = errors.isEmpty() ? stopText : stopText + QStringLiteral("\r\r") + list;
+    else
+        result.text = QString::number(count) + QStringLiteral(" statement(s), ") + QString::number(errors.size())
+            + QStringLiteral(" error(s):\r\r") + list;
     MessageBox(result.text, QStringLiteral("Warning"), Mb::IconExclamation);
     return result;
 }
@@ -152,10 +177,16 @@ ScriptRunOutcome RunScriptFiles(const QStringList& files, const QString& questio
     ScriptRunOutcome outcome;
     if (files.isEmpty())
         return outcome;
+    ProgressSink& progress = Progress();
+    progress.clearCancel();
     bool yesToAll = false;
     view.runStarted(int(files.size()));
     for (int i = 0; i < files.size(); ++i) {
         const QString& file = files.at(i);
+        if (progress.cancelRequested()) {
+            outcome.cancelled = true;
+            break;
+        }
         view.fileStarted(i, file);
         ScriptFileResult result;
         {
@@ -169,6 +200,7 @@ ScriptRunOutcome RunScriptFiles(const QStringList& files, const QString& questio
         outcome.hadErrors = true;
         if (result.halted) {
             outcome.halted = true;
+            outcome.cancelled = result.cancelled;
             break;
         }
         if (yesToAll || i == files.size() - 1)

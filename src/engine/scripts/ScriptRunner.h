@@ -17,6 +17,9 @@ struct ScriptFileResult {
     bool halted = false;  // nothing more of the run may be run: the
                           // connection is lost, the user stopped at a
                           // locked database, or bail stopped at a failure
+    bool cancelled = false; // the user pressed Cancel (also halted); the
+                            // statements run so far stay in the open
+                            // transaction
 };
 
 // Runs one SQL script file against the current database: statements are
@@ -30,6 +33,9 @@ struct ScriptFileResult {
 // A failure of the connection itself (the server is gone) ends the run at
 // once; a locked database asks whether to try the statement again or stop,
 // instead of waiting for the lock once for every statement.
+//
+// Cancel in the progress window is asked before every statement; a stopped
+// file reports "N statements run, stopped by the user" as its result text.
 QString RunScriptFile(const QString& fileName);
 ScriptFileResult RunScript(const QString& fileName, const ScriptRunOptions& options);
 
@@ -59,6 +65,8 @@ struct ScriptRunOutcome {
     bool stopped = false; // the user answered No after a failure
     bool halted = false;  // a file's failure ended the run (ScriptFileResult)
     bool yesToAll = false;
+    bool cancelled = false; // the user pressed Cancel: the run ended between
+                            // two statements or two files
 };
 
 // The question texts of the two callers, from the message table.
@@ -67,6 +75,7 @@ QString RunQuestionScriptList();
 
 // Runs the files in order. After a failed file that is not the last one the
 // user is asked (Yes, No, Yes to all) unless Yes to all was answered before;
-// a file whose failure halts the run ends it without asking.
+// a file whose failure halts the run ends it without asking, and so does
+// Cancel, asked before every file and every statement.
 ScriptRunOutcome RunScriptFiles(const QStringList& files, const QString& question, ScriptRunView& view,
                                 const ScriptRunOptions& options = {});

@@ -128,17 +128,11 @@ QString builtInMessage(int n)
     case 66: return QStringLiteral("found error(s)");
     case 67: return QStringLiteral("passed");
     case 68: return QStringLiteral("Искате ли да презапишете списъка ?");
-    // Key field synchronization: the list of skipped values and the
-    // invalid-data question (its stop button, the other buttons, the two
-    // halves of its text and its title); then the DDL window's reindex
-    // report.
+    // Key field synchronization: the title and text of the list of skipped
+    // values and the stop button of its invalid-data dialog; then the DDL
+    // window's reindex report.
     case 69: return QStringLiteral("Пропуснати (и несинхронизирани) данни:");
     case 70: return QStringLiteral("Прекратяване на синхронизацията");
-    case 71: return QStringLiteral("Добре");
-    case 72: return QStringLiteral("Пропускане на реда");
-    case 73: return QStringLiteral("Пропускане на всички редове");
-    case 74: return QStringLiteral("Неразпознати данни:");
-    case 75: return QStringLiteral("Изберете от списък:");
     case 76: return QStringLiteral("Synhronize Key Field");
     case 77: return QStringLiteral("Done.");
     default: return QStringLiteral("Missing message %1. Check the \"*.lng\" file.").arg(n);

@@ -9,12 +9,14 @@ QString FormatOf(const Field& field)
 {
     if (field.kind() != FieldKind::Numeric || (!field.isFloat() && !field.isDecimal()))
         return {};
-    // An exact decimal of unknown scale (NUMERIC alone) may hold any number
-    // of places: all of them show.
-    int optional = 4;
-    if (field.isDecimal())
-        optional = field.scale() < 0 ? 16 : qMax(4, field.scale() - 2);
-    return QStringLiteral("0.00") + QString(optional, QLatin1Char('#'));
+    if (!field.isDecimal())
+        return QStringLiteral("0.00####");
+    // An exact decimal shows as the server writes it, with every place it
+    // is declared with (NUMERIC(10,3): 1.500; NUMERIC(10,0): 7), on every
+    // driver; places beyond them (SQLite keeps what it is given) and those
+    // of a decimal of unknown scale (NUMERIC alone) show too.
+    const int places = qMax(0, field.scale());
+    return QStringLiteral("0.") + QString(places, QLatin1Char('0')) + QString(16, QLatin1Char('#'));
 }
 
 int DefaultColumnPixels(const Field& field)

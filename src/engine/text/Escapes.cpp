@@ -70,3 +70,28 @@ void appendEncoded(QString& out, QStringView text)
 }
 
 }
+
+namespace Quoting {
+
+void appendQuoted(QString& out, QStringView text, QChar quote)
+{
+    out += quote;
+    qsizetype start = 0;
+    for (qsizetype i = text.indexOf(quote); i >= 0; i = text.indexOf(quote, start)) {
+        out.append(text.mid(start, i - start + 1));
+        out += quote;
+        start = i + 1;
+    }
+    out.append(text.mid(start));
+    out += quote;
+}
+
+QString quoted(QStringView text, QChar quote)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    appendQuoted(out, text, quote);
+    return out;
+}
+
+}

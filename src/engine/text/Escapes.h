@@ -16,3 +16,11 @@ QString encode(const QString& text);
 // call this for every value they write).
 void appendEncoded(QString& out, QStringView text);
 }
+
+// Quoting by doubling, as SQL literals and names and CSV fields quote: the
+// text between two quote characters, each quote character inside doubled.
+namespace Quoting {
+// Appends quote + text (its quote characters doubled) + quote to out.
+void appendQuoted(QString& out, QStringView text, QChar quote);
+QString quoted(QStringView text, QChar quote);
+}

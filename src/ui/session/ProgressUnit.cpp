@@ -3,10 +3,63 @@
 #include "lang/TranslateUnit.h"
 #include "session/SessionState.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QShowEvent>
+
+namespace {
+// A busy job lets the window's input through at most this often: often
+// enough for a click to feel answered, rarely enough to cost nothing.
+constexpr qint64 kPumpMs = 40;
+
+// While a job polls for Cancel, only the progress window takes input; the
+// other windows still paint but cannot start anything.
+class OnlyProgressInput final : public QObject {
+public:
+    explicit OnlyProgressInput(QWidget* progress) : progress_(progress) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::ContextMenu:
+        case QEvent::Close:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (w && (w == progress_ || progress_->isAncestorOf(w)))
+                return false;
+            if (watched->isWindowType()) // the QWindow under a widget
+                return false;
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    QWidget* progress_;
+};
+}
 
 TProgressForm::TProgressForm(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint
@@ -44,7 +97,13 @@ TProgressForm::TProgressForm(QWidget* parent)
     lbInfo = new QLabel(QStringLiteral("..."), this);
     lbInfo->setObjectName(QStringLiteral("lbInfo"));
     lbInfo->setAlignment(Qt::AlignCenter);
-    lbInfo->setGeometry(8, 66, 342, 20);
+    lbInfo->setGeometry(8, 66, 262, 20);
+
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setGeometry(276, 64, 74, 24);
+    btnCancel->setFocusPolicy(Qt::NoFocus);
+    connect(btnCancel, &QPushButton::clicked, this, [this]() { cancelPressed(); });
     PrepareWindow(this);
 }
 
@@ -70,7 +129,79 @@ void TProgressForm::show()
     repaint();
 }
 
-void TProgressForm::hide() { QWidget::hide(); }
+void TProgressForm::hide()
+{
+    shownForStatement_ = false;
+    QWidget::hide();
+}
+
+void TProgressForm::cancelPressed()
+{
+    requestCancel();
+    btnCancel->setEnabled(false);
+    btnCancel->repaint();
+}
+
+void TProgressForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        cancelPressed();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// The window's close box stands for Cancel: the job decides when it ends.
+void TProgressForm::closeEvent(QCloseEvent* event)
+{
+    if (event->spontaneous()) {
+        cancelPressed();
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void TProgressForm::letInputThrough()
+{
+    if (sincePumped_.isValid() && sincePumped_.elapsed() < kPumpMs)
+        return;
+    sincePumped_.start();
+    if (!qApp)
+        return;
+    OnlyProgressInput filter(this);
+    qApp->installEventFilter(&filter);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    qApp->removeEventFilter(&filter);
+}
+
+bool TProgressForm::cancelRequested()
+{
+    if (isVisible())
+        letInputThrough();
+    return ProgressSink::cancelRequested();
+}
+
+void TProgressForm::clearCancel()
+{
+    ProgressSink::clearCancel();
+    btnCancel->setEnabled(true);
+}
+
+void TProgressForm::statementBusy(const QString& text)
+{
+    if (isVisible())
+        return;
+    shownForStatement_ = true;
+    setLabel(text);
+    show();
+}
+
+void TProgressForm::statementDone()
+{
+    if (shownForStatement_)
+        hide();
+}
 
 void TProgressForm::showEvent(QShowEvent* event)
 {

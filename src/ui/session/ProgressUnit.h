@@ -1,10 +1,12 @@
 #pragma once
 #include "session/ProgressSink.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 // The one progress window of the process. Long operations run inside the
 // command that started them, so every step repaints the window at once
@@ -24,13 +26,29 @@ public:
     void setProgress(int value) override { SetProgress(value); }
     void show() override;
     void hide() override;
+    // Lets the window's own input and every window's painting through
+    // (nothing else: no other command runs meanwhile), then answers.
+    bool cancelRequested() override;
+    void clearCancel() override;
+    void statementBusy(const QString& text) override;
+    void statementDone() override;
 
     QLabel* Label1;
     QProgressBar* Gauge;
     QLabel* lbProgres;
     QLabel* lbInfo;
+    QPushButton* btnCancel;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void cancelPressed();
+    void letInputThrough();
+
+    QElapsedTimer sincePumped_;
+    bool shownForStatement_ = false;
 };

@@ -1,5 +1,7 @@
 #include "SynhroFieldUnit.h"
 
+#include "import/ImportErrUnit1.h"
+
 #include "DbGrid.h"
 
 #include "app/Commands.h"
@@ -36,6 +38,8 @@ TSynhroFieldForm::TSynhroFieldForm(Connection* database, QWidget* parent)
     cbFieldName->setMaxVisibleItems(20);
     cbFieldName->setMinimumWidth(150);
     lbFieldName->setBuddy(cbFieldName);
+    ImportErrForm = new TImportErrForm1(this);
+    ImportErrForm->btAbort->setText(Msg(70));
 
     // Two rows: the table (widened) and the field; the filter below them.
     delete pnTop->layout();
@@ -114,28 +118,20 @@ void TSynhroFieldForm::Execute()
     MessageBox(SyncSummary(result), Msg(0), Mb::IconInformation);
 }
 
-QStringList TSynhroFieldForm::InvalidDataButtons()
-{
-    return {Msg(71), Msg(72), Msg(73), Msg(70)};
-}
-
-QString TSynhroFieldForm::InvalidDataText(const QString& stored, const QString& offered)
-{
-    return Msg(74) + QStringLiteral("  ") + stored + QStringLiteral("\r") + Msg(75) + QStringLiteral("  ") + offered;
-}
-
-// The invalid-data question goes through the Prompter: "Добре" takes the
-// list's entry closest to the value.
+// The invalid-data dialog, filled for the record: the choice box starts at
+// the entry closest to the text looked up last, so a retry that still
+// matches nothing comes back with the user's own text as the starting point.
 SyncAnswer TSynhroFieldForm::askInvalidData(const SyncQuestion& q)
 {
-    const QString offered = q.Preselected >= 0 && q.Preselected < q.Valid.size() ? q.Valid.at(q.Preselected)
-                                                                                 : QString();
-    const int answer = AskEvenWhenQuiet(InvalidDataText(q.Stored, offered), Msg(76),
-                                        InvalidDataButtons(), 0);
-    switch (answer) {
-    case 0: return {SyncAnswer::Retry, offered};
-    case 2: return {SyncAnswer::SkipAll, {}};
-    case 3: return {SyncAnswer::Abort, {}};
+    ImportErrForm->SetData(q.Stored, q.Valid);
+    if (q.Preselected >= 0 && q.Preselected < q.Valid.size()) {
+        ImportErrForm->edData->setCurrentIndex(q.Preselected);
+        ImportErrForm->edData->setEditText(q.Valid.at(q.Preselected));
+    }
+    switch (ImportErrForm->exec()) {
+    case TImportErrForm1::Retry: return {SyncAnswer::Retry, ImportErrForm->Choice()};
+    case TImportErrForm1::SkipAll: return {SyncAnswer::SkipAll, {}};
+    case TImportErrForm1::Abort: return {SyncAnswer::Abort, {}};
     default: return {SyncAnswer::SkipRow, {}};
     }
 }

@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QLabel;
+class TImportErrForm1;
 class TMsgListForm;
 
 // The key field synchronization window: a table window with a field box;
@@ -26,11 +27,9 @@ public:
     FileDialogRequest dlgOpenTxtFile;
     // The lines of the last chosen file.
     QStringList ValidValues;
-    // The buttons of the invalid-data question: retry with the closest
-    // entry, skip the row, skip all rows, abort.
-    static QStringList InvalidDataButtons();
-    // The question's text for a value and the entry offered for it.
-    static QString InvalidDataText(const QString& stored, const QString& offered);
+    // The invalid-data dialog: a value that matches no entry of the list is
+    // shown in it, with the list to choose or type the right one from.
+    TImportErrForm1* ImportErrForm;
 
     // Opens the chosen table as the table window does and lists its fields.
     void OpenTable();
