@@ -8,6 +8,11 @@
 #include "text/CodePage.h"
 #include "ScriptSplitter.h"
 
+const char* const kRunQuestionMainWindow =
+    "Грешка при изпълнение на скрипт.\r\nЩе продължите ли с останалите файлове ?";
+const char* const kRunQuestionScriptList =
+    "Грешка при изпълнение на скрипт.\r\nЩе продължите ли с останалите файли ?";
+
 QString RunQuestionMainWindow() { return Msg(57); }
 QString RunQuestionScriptList() { return Msg(58); }
 

@@ -72,6 +72,9 @@ struct ScriptRunOutcome {
 // The question texts of the two callers, from the message table.
 QString RunQuestionMainWindow();
 QString RunQuestionScriptList();
+// Their wording when no language file gives them.
+extern const char* const kRunQuestionMainWindow;
+extern const char* const kRunQuestionScriptList;
 
 // Runs the files in order. After a failed file that is not the last one the
 // user is asked (Yes, No, Yes to all) unless Yes to all was answered before;
