@@ -4,10 +4,12 @@
 
 #include "lang/LangUnit.h"
 #include "lang/LanguageMenu.h"
+#include "query/FindDlg.h"
 #include "query/SqlQueryUnit.h"
 #include "text/CodePage.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QMenu>
 #include <QSettings>
@@ -46,6 +48,11 @@ class LanguageSwitchTest : public QObject {
     }
 
 private slots:
+    void initTestCase()
+    {
+        InstallPrompter(&fx.prompter);
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
     void init()
     {
         // The language starts before any window, as in the program.
@@ -64,8 +71,14 @@ private slots:
         fx.prompter.clear();
         fx.form = StartMainWindow<TableTestForm>("T");
         QVERIFY(fx.form->TargetDatabase.connected());
+        fx.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fx.form.get()));
     }
-    void cleanup() { fx.stop(); }
+    void cleanup()
+    {
+        delete TEdFindDlg::Existing();
+        fx.stop();
+    }
 
     void menuListsTheLanguageFiles()
     {
