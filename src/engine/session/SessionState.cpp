@@ -135,6 +135,16 @@ QString builtInMessage(int n)
     case 70: return QStringLiteral("Прекратяване на синхронизацията");
     case 76: return QStringLiteral("Synhronize Key Field");
     case 77: return QStringLiteral("Done.");
+    // A job the user stopped: an export (one row, more rows), a text import,
+    // a script file and a data move.
+    case 78: return QStringLiteral("Export stopped by the user after %d row: no file was written.");
+    case 79: return QStringLiteral("Export stopped by the user after %d rows: no file was written.");
+    case 80: return QStringLiteral("%d record imported, stopped by the user");
+    case 81: return QStringLiteral("%d records imported, stopped by the user");
+    case 82: return QStringLiteral("%d statement run, stopped by the user");
+    case 83: return QStringLiteral("%d statements run, stopped by the user");
+    case 84: return QStringLiteral("%d row moved, stopped by the user");
+    case 85: return QStringLiteral("%d rows moved, stopped by the user");
     default: return QStringLiteral("Missing message %1. Check the \"*.lng\" file.").arg(n);
     }
 }
