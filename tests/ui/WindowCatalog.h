@@ -15,6 +15,7 @@
 #include "import/ImportErrUnit1.h"
 #include "import/ImportUnit.h"
 #include "import/TableMoveUnit.h"
+#include "lang/LangUnit.h"
 #include "inspector/ObjectInspector.h"
 #include "lang/LangFormUnit.h"
 #include "lang/LexUnit.h"
@@ -33,6 +34,7 @@
 #include "table/EditMemoUnit.h"
 #include "table/SynhroFieldUnit.h"
 
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -137,4 +139,16 @@ inline QString KeyListLine(const QString& section, const QString& line)
 {
     const QString key = line.left(line.indexOf(QLatin1Char('=')));
     return IsDataText(section, key) ? key + QLatin1Char('=') : line;
+}
+
+// Capture mode as Ctrl and Shift at start-up switch it on, with a language
+// file that translates nothing but names a character set: every window is
+// then walked at its creation and its own texts are kept.
+inline void StartCaptureLanguage()
+{
+    QFile f(LanguageFileName(QStringLiteral("Capture")));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write("[Global]\r\nFont.Charset=0\r\n");
+    f.close();
+    StartLanguage(QStringLiteral("Capture"), true);
 }

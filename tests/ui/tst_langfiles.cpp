@@ -154,7 +154,7 @@ void copyLanguageFile(const QString& language, const QString& home)
 // window name, in the order the windows were made.
 QList<QPair<QString, QStringList>> captureAll(const TestEnv& env)
 {
-    StartLanguage(QStringLiteral("Capture"), true);
+    StartCaptureLanguage();
     QStringList order;
     {
         const std::unique_ptr<Connection> db = env.connectAlias(QStringLiteral("sqlite"), QStringLiteral("LANG"));

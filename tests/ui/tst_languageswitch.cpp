@@ -5,6 +5,7 @@
 #include "lang/LangUnit.h"
 #include "lang/LanguageMenu.h"
 #include "query/FindDlg.h"
+#include "editor/SqlEditor.h"
 #include "query/SqlQueryUnit.h"
 #include "text/CodePage.h"
 

@@ -184,8 +184,9 @@ private slots:
         QCOMPARE(l.value(1), expected.at(0));
         QCOMPARE(l.value(3), files[0] + expected.at(1));
         QCOMPARE(l.value(4), files[1] + expected.at(2));
-        QVERIFY2(l.contains(expected.at(3)), qPrintable(l.join('\n')));
-        QCOMPARE(l.last(), expected.at(4));
+        const qsizetype end = l.indexOf(expected.at(3));
+        QVERIFY2(end > 4, qPrintable(l.join('\n')));
+        QCOMPARE(l.value(end + 1), expected.at(4));
         QCOMPARE(r->windowTitle(), expected.at(5));
     }
 

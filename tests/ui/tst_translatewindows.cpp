@@ -131,19 +131,19 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QRect, expected);
         start("[ChildTwo]\r\nChildTwo.View=" + value + "\r\n");
-        TQuarloForm form;
-        form.resize(1000, 800);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        sqliteAlias(*env_, "V");
+        std::unique_ptr<TestForm> form = StartMainWindow("V");
+        QVERIFY(form->TargetDatabase.connected());
+        form->resize(1000, 800);
         auto* plainChild = new RecorderChild("ChildOne");
         TranslateWindow(plainChild);
-        const QRect plain = form.AddChild(plainChild)->geometry();
+        const QRect plain = form->AddChild(plainChild)->geometry();
         plainChild->close();
-        QTRY_VERIFY(form.ChildForms().isEmpty());
+        QTRY_VERIFY(form->ChildForms().isEmpty());
 
         auto* child = new RecorderChild("ChildTwo");
         TranslateWindow(child);
-        const QRect g = form.AddChild(child)->geometry();
+        const QRect g = form->AddChild(child)->geometry();
         QCOMPARE(g.x(), expected.x() == -1 ? plain.x() : expected.x());
         QCOMPARE(g.y(), expected.y() == -1 ? plain.y() : expected.y());
         QCOMPARE(g.width(), expected.width() == -1 ? plain.width() : expected.width());

@@ -679,7 +679,16 @@ void retranslate(QWidget* form)
     }
     Walker walker(form, values);
     walker.run();
-    form->setProperty(kShownTexts, CollectWindowTexts(form));
+
+    // The texts the program changed stay out of later switches too: only
+    // the keys just applied take what the window shows now.
+    const QHash<QString, QString> after = textsByKey(CollectWindowTexts(form));
+    QStringList record;
+    for (auto it = shown.constBegin(); it != shown.constEnd(); ++it) {
+        const QString text = values.contains(it.key()) ? after.value(it.key()) : it.value();
+        record << it.key() + u'=' + Escapes::encode(text);
+    }
+    form->setProperty(kShownTexts, record);
 }
 
 }
@@ -691,13 +700,11 @@ void TranslateWindow(QWidget* form)
     if (!lang.Loaded || name.isEmpty())
         return;
     const QStringList own = CollectWindowTexts(form);
-    // The originals are kept before anything is looked up: a window the file
-    // has no section for yet is the one its translator needs them for.
-    if (lang.CaptureMode && !lang.Originals.contains(name))
-        lang.Originals.insert(name, own);
     if (!form->property(kOwnTexts).isValid())
         form->setProperty(kOwnTexts, own);
     if (lang.File.sectionExists(name) || !lang.FontName.isEmpty() || lang.FontCharset != -1) {
+        if (lang.CaptureMode && !lang.Originals.contains(name))
+            lang.Originals.insert(name, own);
         Walker walker(Walker::Apply, form, name);
         walker.run();
         if (!walker.errors().isEmpty())

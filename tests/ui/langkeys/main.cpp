@@ -28,10 +28,10 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    TestEnv env; // empty program folder: no language file, every window keeps its own texts
+    TestEnv env; // a program folder of its own: only the capture language file is there
     ScriptedPrompter prompter;
     InstallPrompter(&prompter);
-    StartLanguage(QStringLiteral("Capture"), true);
+    StartCaptureLanguage();
 
     QStringList sections; // in the order the windows were first made
     {
