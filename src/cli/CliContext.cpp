@@ -54,3 +54,9 @@ void CliContext::finish()
     else
         connection_->commit();
 }
+
+void CliContext::abandon()
+{
+    if (connection_ && connection_->connected())
+        connection_->rollback();
+}

@@ -31,6 +31,8 @@ public:
     // End of the job: commits what it did, or rolls back with --no-commit.
     // Raises DbError when the server refuses.
     void finish();
+    // The job was interrupted (Ctrl+C): whatever it left is rolled back.
+    void abandon();
 
 private:
     GlobalOptions options_;

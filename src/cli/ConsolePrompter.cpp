@@ -1,6 +1,7 @@
 #include "ConsolePrompter.h"
 
 #include "Console.h"
+#include "session/ProgressSink.h"
 
 #include <QFile>
 #include <QList>
@@ -94,6 +95,11 @@ ConsolePrompter::ConsolePrompter(Options options) : options_(std::move(options))
 int ConsolePrompter::showMessage(const QString& text, const QString& caption, int flags)
 {
     lastBoxText_ = text;
+    // After Ctrl+C the job's own reports ("N rows moved, stopped by the
+    // user") are left out: one line at the end says what happened, and no
+    // question waits for an answer.
+    if (Progress().ProgressSink::cancelRequested())
+        return quietAnswer(flags);
     if ((flags & 0x0F) == Mb::Ok) {
         Console::errLine(boxLine(text, caption));
         return Mb::IdOk;
@@ -113,6 +119,8 @@ int ConsolePrompter::askChoice(const QString& text, const QString& caption, cons
                                int defaultButton)
 {
     lastBoxText_ = text;
+    if (Progress().ProgressSink::cancelRequested())
+        return defaultButton;
     if (buttons.isEmpty())
         return defaultButton;
     return choose(text, caption, buttons, qBound(0, defaultButton, int(buttons.size()) - 1));

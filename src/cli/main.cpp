@@ -15,11 +15,46 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <atomic>
+#include <csignal>
+#include <unistd.h>
+
 namespace {
 
 const char* const kVersion = "quarlo-cli 4.1.1.12";
 
-enum ExitStatus { Success = 0, JobFailed = 1, UsageFailed = 2 };
+enum ExitStatus { Success = 0, JobFailed = 1, UsageFailed = 2, Interrupted = 130 };
+
+// Ctrl+C: the first asks the job to stop (the running statement is
+// interrupted, the job stops at its next row or statement, its work is
+// rolled back); a second one ends the process at once, leaving the server
+// to drop the open transaction.
+std::atomic<ProgressSink*> interruptSink{nullptr};
+volatile std::sig_atomic_t interrupts = 0;
+
+extern "C" void onInterrupt(int)
+{
+    if (interrupts++ > 0) {
+        static const char text[] = "\nquarlo-cli: interrupted again: ended at once, nothing was committed\n";
+        (void)!::write(STDERR_FILENO, text, sizeof text - 1);
+        ::_exit(Interrupted);
+    }
+    if (ProgressSink* sink = interruptSink.load())
+        sink->requestCancel();
+}
+
+void catchInterrupts(ProgressSink& sink)
+{
+    interruptSink.store(&sink);
+    struct sigaction action = {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a wait for the server returns at once to look.
+    action.sa_flags = 0;
+    sigaction(SIGINT, &action, nullptr);
+}
+
+bool interrupted() { return Progress().ProgressSink::cancelRequested(); }
 
 // A failure a box has already shown is not repeated.
 void reportFailure(const QString& message, const ConsolePrompter& prompter)
@@ -41,13 +76,24 @@ int runJob(CliContext& context, const Invocation& inv, const ConsolePrompter& pr
         Console::errLine(QStringLiteral("quarlo-cli: %1 (try --help)").arg(e.message()));
         status = UsageFailed;
     } catch (const DbError& e) {
-        reportFailure(e.message(), prompter);
+        // A job stopped by Ctrl+C is reported once, below.
+        if (!interrupted())
+            reportFailure(e.message(), prompter);
         status = JobFailed;
     } catch (const std::exception& e) {
         reportFailure(QString::fromUtf8(e.what()), prompter);
         status = JobFailed;
     }
     Progress().hide();
+    if (interrupted()) {
+        try {
+            context.abandon();
+        } catch (const DbError&) {
+            // A connection that fails now takes its transaction with it.
+        }
+        Console::errLine(QStringLiteral("quarlo-cli: interrupted (Ctrl+C): what the command did was rolled back"));
+        return Interrupted;
+    }
     try {
         context.finish();
     } catch (const DbError& e) {
@@ -98,7 +144,10 @@ int main(int argc, char* argv[])
     ConsoleProgress progress(Console::stderrIsTerminal());
     InstallPrompter(&prompter);
     InstallProgressSink(&progress);
+    catchInterrupts(progress);
     const int status = runJob(context, inv, prompter);
+    signal(SIGINT, SIG_DFL);
+    interruptSink.store(nullptr);
     InstallProgressSink(nullptr);
     InstallPrompter(nullptr);
     return status;

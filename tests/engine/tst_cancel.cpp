@@ -23,6 +23,11 @@
 #include "session/ConnectionSetup.h"
 #include "session/Paths.h"
 #include "session/SessionState.h"
+#include "structure/StructureImport.h"
+#include "db/Table.h"
+#include "table/ColumnSum.h"
+#include "table/RecordOps.h"
+#include "table/SynhroField.h"
 
 #include <QFile>
 #include <QtTest>
@@ -167,6 +172,20 @@ private slots:
         QCOMPARE(db->hasPendingChanges(), cancelAfter > 0);
         commit ? db->commit() : db->rollback();
         QCOMPARE(column(*db, "SELECT ID FROM cn_dst ORDER BY ID"), commit ? numbers(1, cancelAfter) : QStringList());
+    }
+
+    // The Import Data window's move: the stop is reported once, without
+    // the "is done!" of a whole move.
+    void windowMoveReportsTheStopOnly()
+    {
+        QVERIFY(connectTo("sqlite"));
+        fillSource(10);
+        db->execute("CREATE TABLE cn_dst (ID INTEGER, Name VARCHAR(20))");
+        db->execute("COMMIT WORK");
+        progress.cancelAfter = 2;
+        QCOMPARE(ExecMove(MoveSettings{}, "T", "cn_src", "cn_dst", "T", false), 0);
+        QCOMPARE(prompter.boxes.size(), 1);
+        QCOMPARE(prompter.boxes.at(0).text, QString("2 rows moved, stopped by the user"));
     }
 
     // Cancel in a Dravik script stops it after the move it was pressed in:
@@ -360,6 +379,115 @@ private slots:
         QCOMPARE(check.readAll(), QByteArray("older export"));
         QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"rows.txt"});
         QCOMPARE(progress.asks, cancelAfter + 1);
+    }
+
+    // The walks over an open table: a value repeated down the table
+    // (Ctrl+B) keeps the records changed before the stop; a column sum
+    // stopped has no sum; deleting all records keeps the rest.
+    void tableWalks()
+    {
+        QVERIFY(connectTo("sqlite"));
+        fillSource(10);
+        Table t;
+        t.setConnection(db.get());
+        t.setTableName("cn_src");
+        t.open();
+
+        progress.cancelAfter = 4;
+        t.first();
+        prompter.answers << Mb::IdOk;
+        QCOMPARE(RepeatFieldValue(t, 1), 4);
+        QCOMPARE(prompter.boxes.last().text, QString("4 records changed, stopped by the user"));
+        QCOMPARE(t.recNo(), 0);
+        QCOMPARE(column(*db, "SELECT Name FROM cn_src ORDER BY ID"),
+                 (QStringList{"row 1", "row 1", "row 1", "row 1", "row 1", "row 6", "row 7", "row 8", "row 9", "row 10"}));
+
+        progress = RecordingProgress();
+        progress.cancelAfter = 3;
+        const ColumnSumResult sum = WalkColumnSum(t, "ID");
+        QVERIFY(sum.cancelled);
+        QCOMPARE(sum.records, 3);
+        prompter.clear();
+        progress = RecordingProgress();
+        progress.cancelAfter = 3;
+        SumColumn(t, "ID", true);
+        QVERIFY(prompter.boxes.last().text.contains("<n.a.>"));
+
+        progress = RecordingProgress();
+        progress.cancelAfter = 6;
+        DeleteAllRecords(t);
+        QCOMPARE(column(*db, "SELECT ID FROM cn_src ORDER BY ID"), numbers(7, 10));
+    }
+
+    // A synchronization stopped keeps the records it wrote and visits no
+    // more of them.
+    void synchronizationStops()
+    {
+        QVERIFY(connectTo("sqlite"));
+        db->execute("CREATE TABLE cn_rows (ID INTEGER PRIMARY KEY, Code TEXT)");
+        for (int i = 1; i <= 6; ++i)
+            db->execute(QString("INSERT INTO cn_rows VALUES (%1, 'abc')").arg(i));
+        db->execute("COMMIT WORK");
+        Table t;
+        t.setConnection(db.get());
+        t.setTableName("cn_rows");
+        t.open();
+        progress.cancelAfter = 2;
+        int asked = 0;
+        const SyncResult r = SynchronizeField(
+            t, 1, {"ABC"}, "l", [&](const SyncQuestion&) { ++asked; return SyncAnswer{SyncAnswer::Abort, {}}; }, {});
+        QVERIFY(r.Cancelled);
+        QCOMPARE(r.Synchronized, 2);
+        QCOMPARE(asked, 0);
+        QCOMPARE(column(*db, "SELECT Code FROM cn_rows ORDER BY ID"),
+                 (QStringList{"ABC", "ABC", "abc", "abc", "abc", "abc"}));
+        QVERIFY(!progress.visible);
+    }
+
+    void structureImportChangesNothing_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addRow("sqlite") << "sqlite";
+        QTest::addRow("postgres") << "postgres";
+    }
+    // A structure import is one transaction that drops before it creates:
+    // stopped half-way, all of it is rolled back and the old objects stay.
+    void structureImportChangesNothing()
+    {
+        QFETCH(QString, driver);
+        if (driver == "postgres") {
+            // The import drops every view, function and trigger of the
+            // database: a database of its own, not the shared one.
+            QUARLO_REQUIRE_POSTGRES(*env, "P");
+            QVERIFY(env->createPostgresDatabase("quarlo_cancel_ddf"));
+            env->addPostgresAlias("S", "quarlo_cancel_ddf");
+            db = std::make_unique<Connection>();
+            db->setDatabaseName("S");
+            db->setAliasName("S");
+            db->open();
+            ConnectionSetup(*db);
+        } else {
+            QVERIFY(connectTo(driver));
+        }
+        db->execute("CREATE TABLE cn_rows (ID INTEGER, Name VARCHAR(20))");
+        db->execute("CREATE VIEW cn_old AS SELECT ID FROM cn_rows");
+        db->execute("COMMIT WORK");
+        const QString file = writeFile("s.ddf", "View\tcn_new1\tCREATE VIEW cn_new1 AS SELECT ID FROM cn_rows\r\n"
+                                                "View\tcn_new2\tCREATE VIEW cn_new2 AS SELECT Name FROM cn_rows\r\n");
+        // Every drop and every creation asks first; the stop comes before
+        // the second creation.
+        const QString views = driver == "postgres"
+            ? "SELECT viewname FROM pg_views WHERE viewname LIKE 'cn\\_%' ORDER BY 1"
+            : "SELECT name FROM sqlite_master WHERE type = 'view' AND name LIKE 'cn%' ORDER BY 1";
+        const int drops = column(*db, driver == "postgres" ? "SELECT count(*) FROM pg_views WHERE schemaname = 'public'"
+                                                           : "SELECT count(*) FROM sqlite_master WHERE type IN ('view', 'trigger')")
+                              .value(0)
+                              .toInt();
+        progress.cancelAfter = drops + 1;
+        const QString result = ImportStructure(file, driver == "postgres" ? StructureServer::PostgreSQL : StructureServer::SQLite);
+        QCOMPARE(result, QString("The import of the database structure was stopped by the user: nothing was changed."));
+        QCOMPARE(State().TransactionDepth, 0);
+        QCOMPARE(column(*db, views), QStringList{"cn_old"});
     }
 };
 

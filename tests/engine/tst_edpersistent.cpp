@@ -111,6 +111,12 @@ private slots:
         QTest::newRow("no history yet, other section without empty line")
             << QByteArray("[A]\r\na")
             << QByteArray("[A]\r\na\r\n\r\n[FindHistory]\r\nnew\r\nold\r\n\r\n");
+        // A file with the section twice (edited by hand, or written by an
+        // older version): the new history replaces both, or the stale one
+        // left in front would be what the next window reads.
+        QTest::newRow("history twice, letter case apart")
+            << QByteArray("[FindHistory]\r\nold1\r\n\r\n[A]\r\na\r\n\r\n[findhistory]\r\nold2\r\n")
+            << QByteArray("[A]\r\na\r\n\r\n[FindHistory]\r\nnew\r\nold\r\n\r\n");
         QTest::newRow("empty lines at the start go")
             << QByteArray("\r\n\r\n[A]\r\na\r\n")
             << QByteArray("[A]\r\na\r\n\r\n[FindHistory]\r\nnew\r\nold\r\n\r\n");

@@ -119,6 +119,43 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, ini.save(env.home() + "no/such/folder/x.ini"));
     }
 
+    // What the system writes to its own files (INI, language, EdData.dat)
+    // must read back as the same text, whichever encoding the reader
+    // guesses from the bytes.
+    void fileTextReadsBackAsWritten_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("windows1251");
+        QTest::newRow("Windows-1251 text") << QStringLiteral("[S]\r\nK=Съобщение\r\n") << true;
+        QTest::newRow("Windows-1251 bytes that are valid UTF-8")
+            << QStringLiteral("[S]\r\nK=Р№5 Р°\r\n") << false;
+        QTest::newRow("Windows-1251 bytes that begin with a byte-order mark")
+            << QStringLiteral("п»ї search\r\n") << false;
+        QTest::newRow("a byte-order mark character first") << QStringLiteral("\uFEFFx\r\n") << false;
+        QTest::newRow("needs UTF-8") << QStringLiteral("K=Ω €\r\n") << false;
+        QTest::newRow("ASCII") << QStringLiteral("K=v\r\n") << true;
+    }
+
+    void fileTextReadsBackAsWritten()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, windows1251);
+        const QByteArray bytes = CodePage::encodeFileText(text);
+        QCOMPARE(CodePage::decodeFileText(bytes), text);
+        QCOMPARE(bytes == CodePage::toCp1251(text), windows1251);
+
+        // The same through an INI file's value.
+        const QString value = CodePage::splitLines(text).last();
+        TestEnv env;
+        const QString file = env.home() + "x.ini";
+        IniFile ini;
+        ini.setValue("S", "K", value);
+        ini.save(file);
+        IniFile back;
+        QVERIFY(back.load(file));
+        QCOMPARE(back.value("S", "K"), value);
+    }
+
     void messageTable_data()
     {
         QTest::addColumn<QStringList>("lines");

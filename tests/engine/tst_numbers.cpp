@@ -2,6 +2,7 @@
 #include "text/Decimal.h"
 #include "text/Numbers.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <cmath>
@@ -248,6 +249,26 @@ private slots:
     {
         QFETCH(double, value);
         QVERIFY_THROWS_EXCEPTION(DbError, FormatNumber("#,##0.00", value));
+    }
+
+    // A real under a plain mask ("0.00####") is formatted from its shortest
+    // digits in a buffer; it must give what the general formatter gives on
+    // the same digits, for every magnitude, sign, tie and carry.
+    void plainMasksAgreeWithTheGeneralFormatter()
+    {
+        const QStringList masks{"0.00####", "0.00", "0.0000", "0.####", "0.", "0.000000000000#########"};
+        QList<double> values{0.0, -0.0, 0.5, -0.5, 0.125, 1.005, 2.675, 1.0000005, 1.0000004999995, 0.9999995,
+                             -0.9999995, 9.999999, 99.995, 0.1 + 0.2, 1e-7, -1e-7, 5e-324, 1e300, -1.7976931348623157e308,
+                             123456789012345678.0, 4503599627370497.5, 79.19, 158.38, 0.045};
+        QRandomGenerator random(20261213);
+        for (int i = 0; i < 20000; ++i) {
+            const double scale = std::pow(10.0, random.bounded(-12, 19));
+            values << (random.generateDouble() - 0.5) * scale;
+            values << std::round(random.generateDouble() * 1e6) / 1e4; // ties at the fifth place
+        }
+        for (const QString& mask : masks)
+            for (double v : values)
+                QCOMPARE(FormatNumber(mask, v), FormatNumber(mask, Decimal::fromDouble(v)));
     }
 
     // What the mask formatter writes with a plain mask the lenient reader

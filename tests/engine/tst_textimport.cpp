@@ -219,6 +219,50 @@ private slots:
         QCOMPARE(boxTexts(), QStringList{"Message: Records imported: 4"});
     }
 
+    // One value of each kind as a file writes it, and what the table gets:
+    // the plain forms (read straight from the line) and the others (read
+    // by the general readers) must agree at their edges.
+    void valuesAtTheEdges_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stored"); // empty: the value is refused
+        QTest::newRow("leading zeros") << "INTEGER" << "007" << "7";
+        QTest::newRow("negative integer") << "INTEGER" << "-12" << "-12";
+        // The number reader's own leniency: a sign alone is nought, points
+        // before the last one group digits.
+        QTest::newRow("a minus alone") << "INTEGER" << "-" << "0";
+        QTest::newRow("largest integer") << "INTEGER" << "9223372036854775807" << "9223372036854775807";
+        QTest::newRow("one past the largest") << "INTEGER" << "9223372036854775808" << "";
+        QTest::newRow("decimal comma rounds") << "INTEGER" << "4,6" << "5";
+        QTest::newRow("negative fraction") << "DOUBLE PRECISION" << "-0.5" << "-0.5";
+        QTest::newRow("no leading digit") << "DOUBLE PRECISION" << ".5" << "0.5";
+        QTest::newRow("trailing point") << "DOUBLE PRECISION" << "5." << "5";
+        QTest::newRow("seventeen digits") << "DOUBLE PRECISION" << "0.12345678901234568" << "0.12345678901234568";
+        QTest::newRow("exponent") << "DOUBLE PRECISION" << "1e3" << "1000";
+        QTest::newRow("two points") << "DOUBLE PRECISION" << "1.2.3" << "12.3";
+        QTest::newRow("no number") << "DOUBLE PRECISION" << "1.2x" << "";
+        QTest::newRow("ISO date") << "DATE" << "2024-02-29" << "2024-02-29";
+        QTest::newRow("ISO date that does not exist") << "DATE" << "2023-02-29" << "";
+        QTest::newRow("day first") << "DATE" << "29.02.2024" << "2024-02-29";
+        QTest::newRow("day first, no such day") << "DATE" << "31.04.2024" << "";
+        QTest::newRow("day first, short parts") << "DATE" << "5.6.2023" << "2023-06-05";
+    }
+    void valuesAtTheEdges()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, text);
+        QFETCH(QString, stored);
+        QVERIFY(connectTo("sqlite"));
+        db->execute("CREATE TABLE ti_exact (Name VARCHAR(10), V " + type + ")");
+        db->execute("COMMIT WORK");
+        const QString path = writeFile("edges.txt", ("Name\tV\r\nx\t" + text + "\r\n").toUtf8());
+        prompter.answers << Mb::IdOk;
+        const TextImportResult r = ImportText("Import Data", path, "ti_exact", {});
+        QCOMPARE(r.imported, qint64(stored.isEmpty() ? 0 : 1));
+        QCOMPARE(textRows(*db, "SELECT V FROM ti_exact"), stored.isEmpty() ? QStringList{} : QStringList{stored});
+    }
+
     void failingRecords_data()
     {
         QTest::addColumn<QString>("driver");

@@ -61,6 +61,8 @@ public:
     void setProgress(int v) override { position = v; }
     void show() override { visible = true; calls << "show"; }
     void hide() override { visible = false; calls << "hide"; }
+    void statementBusy(const QString& t) override { calls << "busy:" + t; }
+    void statementDone() override { calls << "done"; }
 
     // Cancel as a user presses it at a known point: every ask is counted,
     // and from ask cancelAfter + 1 on the answer is yes (-1: never).

@@ -1,4 +1,8 @@
 // The progress window: its start texts, SetProgress, and the reset on hide.
+#include "TestEnv.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "db/StatementWatch.h"
 #include "session/ProgressUnit.h"
 #include "session/SessionState.h"
 
@@ -146,6 +150,43 @@ private slots:
         QCOMPARE(form.Label1->text(), QString("Moving data"));
         form.statementDone();
         QVERIFY(form.isVisible());
+    }
+
+    // The real window over a statement that would run for minutes: it comes
+    // up on its own, a click on Cancel gets through while SQLite works, and
+    // the statement fails with the user's text; the window goes again.
+    void cancelAStatementFromTheWindow()
+    {
+        TestEnv env;
+        auto db = env.connectAlias("sqlite", "T");
+        QVERIFY(db);
+        TProgressForm form;
+        InstallProgressSink(&form);
+        form.requestCancel(); // left over from an earlier job: not this statement's
+        bool sawWindow = false;
+        QTimer click;
+        click.setInterval(50);
+        connect(&click, &QTimer::timeout, &form, [&] {
+            if (!form.isVisible())
+                return;
+            sawWindow = true;
+            QTest::mouseClick(form.btnCancel, Qt::LeftButton);
+        });
+        click.start();
+        QElapsedTimer clock;
+        clock.start();
+        QString failure;
+        try {
+            db->execute("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000000000) "
+                        "SELECT count(*) FROM c");
+        } catch (const DbError& e) {
+            failure = e.message();
+        }
+        InstallProgressSink(nullptr);
+        QVERIFY(sawWindow);
+        QCOMPARE(failure, QString("Cancelled by the user"));
+        QVERIFY(clock.elapsed() < StatementWatch::kShowAfterMs + 1000);
+        QVERIFY(!form.isVisible());
     }
 };
 

@@ -81,6 +81,12 @@ QUARLO_PQ(int, PQsendQueryPrepared,
           (PGconn* c, const char* n, int np, const char* const* v, const int* l, const int* f, int rf),
           (c, n, np, v, l, f, rf))
 QUARLO_PQ(PGresult*, PQgetResult, (PGconn* c), (c))
+QUARLO_PQ(int, PQisBusy, (PGconn* c), (c))
+QUARLO_PQ(int, PQconsumeInput, (PGconn* c), (c))
+QUARLO_PQ(int, PQsocket, (const PGconn* c), (c))
+QUARLO_PQ(PGcancel*, PQgetCancel, (PGconn* c), (c))
+QUARLO_PQ(int, PQcancel, (PGcancel* c, char* e, int n), (c, e, n))
+QUARLO_PQ(void, PQfreeCancel, (PGcancel* c), (c))
 QUARLO_PQ(int, PQenterPipelineMode, (PGconn* c), (c))
 QUARLO_PQ(int, PQexitPipelineMode, (PGconn* c), (c))
 QUARLO_PQ(int, PQpipelineSync, (PGconn* c), (c))

@@ -5,6 +5,7 @@
 #include "Dialect.h"
 #include "PgLink.h"
 #include "RowCursor.h"
+#include "StatementWatch.h"
 #include "session/Prompter.h"
 #include "session/SessionState.h"
 
@@ -217,6 +218,7 @@ void Connection::adopt(const QSqlDatabase& db, const QString& connectionName, co
     if (isolation_ == DirtyRead)
         dialect().setDirtyRead(db_);
     connected_ = true;
+    StatementWatch::watchSqlite(sqliteHandle());
     beginChained();
     emit connectedChanged(true);
 }
@@ -303,12 +305,16 @@ bool Connection::hasPendingChanges()
 {
     if (!connected_)
         return false;
+    // Asked while a statement runs (a window repainting): the server is busy.
+    if (StatementWatch::asking())
+        return changed_;
     const int writes = dialect().pendingWrites(db_);
     return writes >= 0 ? writes > 0 : changed_;
 }
 
 void Connection::requireConnected() const
 {
+    StatementWatch::refuseWhileAsking();
     if (!connected_)
         throw DbError(QStringLiteral("Database %1 is not connected.").arg(databaseName_));
 }
@@ -376,6 +382,7 @@ void Connection::runOne(const QString& statement, QSqlQuery* keep, const QVarian
 {
     if (runsTransactionControl(statement))
         return;
+    StatementWatch watch(statement);
     if (!keep) {
         if (PGconn* conn = pgHandle()) {
             runOnPostgres(conn, statement, binds);
@@ -412,8 +419,9 @@ void Connection::runOne(const QString& statement, QSqlQuery* keep, const QVarian
     if (!ok) {
         const QSqlError error = q.lastError();
         q.finish();
+        const DbError e = StatementWatch::failure(failure(error));
         afterStatement(false, false);
-        throw failure(error);
+        throw e;
     }
     const bool isSelect = q.isSelect();
     if (!isSelect)
@@ -510,7 +518,7 @@ void Connection::runOnSqlite(sqlite3* handle, const QString& statement)
     sqlite3_finalize(stmt);
     emit statementRun(statement, rc == SQLITE_OK);
     if (rc != SQLITE_OK)
-        throw DbError(message, SqliteFailureKind(rc));
+        throw StatementWatch::failure(DbError(message, SqliteFailureKind(rc)));
 }
 
 void Connection::execute(const QString& sql)
@@ -548,6 +556,7 @@ std::unique_ptr<RowCursor> Connection::openCursor(const QString& sql, const QVar
         if (runsTransactionControl(last))
             return std::make_unique<QtRowCursor>(QSqlQuery(), QStringList());
         beginBeforeWrite(last);
+        StatementWatch watch(last);
         try {
             auto cursor = std::make_unique<SqliteRowCursor>(handle, last, binds);
             emit statementRun(last, true);
@@ -567,11 +576,17 @@ std::unique_ptr<RowCursor> Connection::openCursor(const QString& sql, const QVar
     if (inTransaction_ && isReadOnlyText(last) && !last.trimmed().startsWith(QLatin1String("EXPLAIN"), Qt::CaseInsensitive)) {
         if (PGconn* conn = pgHandle()) {
             releaseSavepoint();
+            StatementWatch watch(last);
             try {
                 auto cursor = std::make_unique<Pg::ChunkCursor>(conn, last, binds, readAhead_);
                 emit statementRun(last, true);
                 return cursor;
-            } catch (const DbError&) {
+            } catch (const DbError& e) {
+                // Stopped by the user: not tried again the plain way.
+                if (e.kind() == DbError::Cancelled) {
+                    emit statementRun(last, false);
+                    throw;
+                }
             }
         }
     }
@@ -592,10 +607,12 @@ int Connection::executePrepared(QSqlQuery& query)
             query.bindValue(i, v);
     }
     beforeStatement();
+    StatementWatch watch(query.lastQuery());
     if (!query.exec()) {
         const QSqlError error = query.lastError();
+        const DbError e = StatementWatch::failure(failure(error));
         afterStatement(false, false);
-        throw failure(error);
+        throw e;
     }
     noteChange();
     afterStatement(true, false);

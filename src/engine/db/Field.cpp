@@ -55,8 +55,18 @@ std::optional<bool> booleanOf(const QVariant& v)
 // "2024-03-31 23:59:58.123456": more than three digits after the seconds.
 bool hasFinerFraction(const QString& text)
 {
-    static const QRegularExpression finer(QStringLiteral("\\d:\\d\\d\\.\\d{4,}"));
-    return finer.match(text).hasMatch();
+    // Read by hand: every date text of a table comes through here.
+    const auto digit = [&text](qsizetype i) { return i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; };
+    for (qsizetype i = text.indexOf(u':'); i > 0; i = text.indexOf(u':', i + 1)) {
+        if (!digit(i - 1) || !digit(i + 1) || !digit(i + 2) || i + 3 >= text.size() || text.at(i + 3) != u'.')
+            continue;
+        qsizetype n = 0;
+        while (digit(i + 4 + n))
+            ++n;
+        if (n >= 4)
+            return true;
+    }
+    return false;
 }
 
 FieldKind kindOfDeclared(const QString& declared)
@@ -259,7 +269,10 @@ QString Field::displayTextOf(const QVariant& v) const
     if (kind_ == FieldKind::Blob)
         return v.isNull() ? QStringLiteral("(blob)") : QStringLiteral("(BLOB)");
     if (!displayFormat_.isEmpty() && kind_ == FieldKind::Numeric && !v.isNull()) {
-        // The mask is applied to the exact digits of the value.
+        // The mask is applied to the exact digits of the value (a real's
+        // shortest digits, which the formatter finds itself).
+        if (v.typeId() == QMetaType::Double && std::isfinite(v.toDouble()))
+            return FormatNumber(displayFormat_, v.toDouble());
         const QString digits = DecimalTextOf(v);
         if (!digits.isEmpty())
             return FormatNumber(displayFormat_, digits);

@@ -1,6 +1,7 @@
 #include "PgLink.h"
 
 #include "DbError.h"
+#include "StatementWatch.h"
 
 #include <QDate>
 #include <QHash>
@@ -145,6 +146,10 @@ DbError failure(PGconn* conn, const PGresult* result)
         return DbError(message, DbError::Connection);
     }
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    // 57014: the statement was cancelled, by the user's Cancel when a watch
+    // interrupted it.
+    if (state && qstrcmp(state, "57014") == 0)
+        return StatementWatch::failure(DbError(message));
     return DbError(message, state && qstrcmp(state, "55P03") == 0 ? DbError::Locked : DbError::Statement);
 }
 
@@ -300,7 +305,11 @@ bool succeeded(const PGresult* result)
 static Result collect(PGconn* conn)
 {
     Result last, failed;
-    while (PGresult* r = PQgetResult(conn)) {
+    for (;;) {
+        StatementWatch::awaitPostgres(conn);
+        PGresult* r = PQgetResult(conn);
+        if (!r)
+            break;
         if (!failed && !succeeded(r))
             failed.reset(r);
         else
@@ -369,6 +378,7 @@ Result runGuarded(PGconn* conn, const QByteArray& before, const QByteArray& save
     // statement's own result is kept (the rows of a SELECT).
     Result kept, failed;
     for (int k = 0; k < commands; ++k) {
+        StatementWatch::awaitPostgres(conn);
         PGresult* r = PQgetResult(conn);
         if (!r) {
             if (PQstatus(conn) != CONNECTION_OK)
@@ -465,7 +475,11 @@ void ChunkCursor::settle()
     inFlight().remove(conn_);
     // The release of the savepoint is the last result; the rows are the one before.
     Result rows, failed;
-    while (PGresult* p = PQgetResult(conn_)) {
+    for (;;) {
+        StatementWatch::awaitPostgres(conn_);
+        PGresult* p = PQgetResult(conn_);
+        if (!p)
+            break;
         if (!succeeded(p) && !failed)
             failed.reset(p);
         else if (PQresultStatus(p) == PGRES_TUPLES_OK)
@@ -485,6 +499,7 @@ void ChunkCursor::settle()
 
 void ChunkCursor::fetch()
 {
+    StatementWatch watch;
     const int want = chunk_ ? kChunkRows : kFirstChunkRows;
     if (!sentWant_ && !ahead_ && !aheadError_)
         send(want);

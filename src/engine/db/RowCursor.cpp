@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "Dialect.h"
+#include "StatementWatch.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -83,7 +84,7 @@ void SqliteRowCursor::fail()
     if (stmt_)
         sqlite3_finalize(stmt_);
     stmt_ = nullptr;
-    throw DbError(message, SqliteFailureKind(code));
+    throw StatementWatch::failure(DbError(message, SqliteFailureKind(code)));
 }
 
 bool SqliteRowCursor::next()
@@ -94,6 +95,7 @@ bool SqliteRowCursor::next()
     }
     if (done_ || !stmt_)
         return false;
+    StatementWatch watch;
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)
         return true;

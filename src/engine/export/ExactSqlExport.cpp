@@ -148,7 +148,8 @@ ExportSummary ExportSqlExact(Dataset& ds, const QString& fileName, const QString
         QString statement;
         RowJobProgress job(QStringLiteral("Exporting to \"") + fileName + QLatin1Char('"'), !out.toStandardOutput());
         while (!ds.eof()) {
-            job.step(rows, ExportStoppedText(rows));
+            if (job.cancelled(rows)) // the text only when it is needed: not per row
+                throw DbError(ExportStoppedText(rows), DbError::Cancelled);
             statement.resize(0);
             statement += head;
             const Row& row = ds.currentRow();

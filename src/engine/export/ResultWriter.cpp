@@ -428,7 +428,8 @@ qint64 WriteQueryResult(Connection& connection, const QString& sql, ExportFile& 
     QVariantList values(record.count());
     RowJobProgress job(QStringLiteral("Writing \"") + out.fileName() + QLatin1Char('"'), !out.toStandardOutput());
     for (;;) {
-        job.step(writer.rows(), ExportStoppedText(writer.rows()));
+        if (job.cancelled(writer.rows())) // the text only when it is needed: not per row
+            throw DbError(ExportStoppedText(writer.rows()), DbError::Cancelled);
         if (!cursor->next())
             break;
         for (int i = 0; i < values.size(); ++i)

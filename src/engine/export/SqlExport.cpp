@@ -190,7 +190,8 @@ ExportSummary ExportSql(const ExportSource& source, const QString& title, const 
         QString values;
         RowJobProgress job(QStringLiteral("Exporting to \"") + file + QLatin1Char('"'), !out.toStandardOutput());
         while (!ds.eof()) {
-            job.step(rows, ExportStoppedText(rows));
+            if (job.cancelled(rows)) // the text only when it is needed: not per row
+                throw DbError(ExportStoppedText(rows), DbError::Cancelled);
             out.writeLine(insertLine);
             values.resize(0);
             values += QLatin1String("values(");

@@ -94,7 +94,8 @@ void writeBody(ExportFile& out, const ExportSource& source, const QString& title
 
     QString line;
     while (!ds.eof()) {
-        job.step(rows, ExportStoppedText(rows));
+        if (job.cancelled(rows)) // the text only when it is needed: not per row
+            throw DbError(ExportStoppedText(rows), DbError::Cancelled);
         line.resize(0);
         for (const OutColumn& c : columns)
             AppendTextCell(line, c.textual ? c.field->asString() : c.field->displayText(), c.column, c.last, o);

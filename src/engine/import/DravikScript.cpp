@@ -3,28 +3,12 @@
 #include "MoveTableData.h"
 #include "db/DbError.h"
 #include "scripts/ScriptLog.h"
-#include "scripts/ScriptSplitter.h"
 #include "session/JobCancel.h"
 #include "session/Prompter.h"
 #include "session/SessionState.h"
 #include "session/ZelUtil.h"
 
 namespace {
-
-QString withoutLeadingBlanks(const QString& line)
-{
-    qsizetype i = 0;
-    while (i < line.size() && line.at(i).unicode() <= 32)
-        ++i;
-    return line.mid(i);
-}
-
-QString withoutTrailingSemicolons(QString text)
-{
-    for (int k = 0; k < 2 && text.endsWith(QLatin1Char(';')); ++k)
-        text.chop(1);
-    return text;
-}
 
 // ExecuteSelectAsStatement for the length of a run, whatever ends it.
 class SelectAsStatement {
@@ -36,23 +20,6 @@ private:
     bool saved_;
 };
 
-}
-
-DravikLineKind ClassifyDravikLine(const QString& line)
-{
-    const QString text = withoutLeadingBlanks(line);
-    if (text.startsWith(QLatin1String("//")))
-        return DravikLineKind::Comment;
-    if (text.trimmed().isEmpty())
-        return DravikLineKind::Blank;
-    if (text.startsWith(QLatin1String("++")))
-        return DravikLineKind::Move;
-    return DravikLineKind::Statement;
-}
-
-QString DravikTableName(const QString& line)
-{
-    return withoutTrailingSemicolons(withoutLeadingBlanks(line).mid(2, 255).trimmed());
 }
 
 DravikRunResult RunDravikScript(const QStringList& lines, DravikRunMode mode, int caretLine, DravikHost& host)
@@ -138,18 +105,10 @@ DravikRunResult RunDravikScript(const QStringList& lines, DravikRunMode mode, in
             break;
         }
         case DravikLineKind::Statement: {
-            // Lines are gathered until one ends with ";;" outside a quoted
-            // literal: a literal's own lines are data, not script.
-            QString text = withoutLeadingBlanks(raw);
-            SqlLexState lex;
-            lex.scan(text);
-            while (!(text.endsWith(QLatin1String(";;")) && !lex.inLiteral()) && i + 1 < count) {
-                ++i;
-                moveCaret(i);
-                text += QStringLiteral("\r\n") + lines.at(i);
-                lex.scan(lines.at(i));
-            }
-            text = withoutTrailingSemicolons(text);
+            int end = i;
+            const QString text = DravikStatement(lines, i, end);
+            while (i < end)
+                moveCaret(++i);
             ++result.statements;
             try {
                 ExecuteForValue(text);
@@ -191,7 +150,8 @@ int ExecMove(const MoveSettings& settings, const QString& sourceAlias, const QSt
     else if (result > 0)
         MessageBox(QString::number(result) + QStringLiteral(" record(s) have been skipped."), QStringLiteral("Message"),
                    Mb::IconExclamation);
-    else if (!inScript)
+    // A move the user stopped has said how far it got.
+    else if (!inScript && !Progress().cancelRequested())
         MessageBox(QLatin1Char('"') + destTable + QStringLiteral("\" is done!"), QStringLiteral("Message"), Mb::Ok);
     return result;
 }

@@ -1,19 +1,12 @@
 #pragma once
+#include "DravikLines.h"
+
 #include <QString>
 #include <QStringList>
 
 // A Dravik script: the lines of the Import Data window, mixing table moves
 // ("++Table") from the source alias with SQL statements gathered to a line
 // that ends with ";;", run on the current database.
-
-enum class DravikLineKind { Comment, Blank, Move, Statement };
-
-// Decided after leading blanks and control characters are removed.
-DravikLineKind ClassifyDravikLine(const QString& line);
-// The table of a "++" line: the rest of the line (at most 255 characters)
-// trimmed, then at most two trailing ";" removed. "++ Orders ;;" names
-// "Orders " (the blank before the semicolons stays).
-QString DravikTableName(const QString& line);
 
 // How much of the script a run covers: the Execute commands of the window.
 enum class DravikRunMode {

@@ -1,6 +1,7 @@
 #include "ImportTextFile.h"
 
 #include "TableAppender.h"
+#include "TextValues.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/RowCursor.h"
@@ -79,127 +80,6 @@ char kindOf(const AppendColumn& c, bool* exact)
     }
 }
 
-bool allDigits(QStringView s)
-{
-    if (s.isEmpty())
-        return false;
-    for (QChar c : s)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
-// An integer from a number text, rounded half away from zero on the digits
-// themselves (a double would lose the last digits of a big key).
-std::optional<qlonglong> integerOf(const QString& text)
-{
-    QStringView v(text);
-    const bool negative = v.startsWith(u'-');
-    if (negative)
-        v = v.mid(1);
-    if (allDigits(v)) {
-        bool ok = false;
-        const qlonglong n = v.toLongLong(&ok);
-        if (!ok)
-            return std::nullopt;
-        return negative ? -n : n;
-    }
-    QString digits;
-    try {
-        digits = ParseNumberText(text);
-    } catch (const DbError&) {
-        return std::nullopt;
-    }
-    if (digits.contains(QLatin1Char('e')) || digits.contains(QLatin1Char('E'))) {
-        bool ok = false;
-        const double d = QLocale::c().toDouble(digits, &ok);
-        if (!ok || !(d > -9.2e18 && d < 9.2e18))
-            return std::nullopt;
-        return qRound64(d);
-    }
-    QStringView d(digits);
-    const bool neg = d.startsWith(u'-');
-    if (neg)
-        d = d.mid(1);
-    const qsizetype point = d.indexOf(u'.');
-    const QStringView whole = point < 0 ? d : d.left(point);
-    const bool up = point >= 0 && point + 1 < d.size() && d.at(point + 1) >= u'5';
-    bool ok = whole.isEmpty();
-    qlonglong n = whole.isEmpty() ? 0 : whole.toLongLong(&ok);
-    if (!ok || (up && n == std::numeric_limits<qlonglong>::max()))
-        return std::nullopt;
-    if (up)
-        ++n;
-    return neg ? -n : n;
-}
-
-std::optional<double> doubleOf(const QString& text)
-{
-    bool ok = false;
-    const double fast = QLocale::c().toDouble(text, &ok);
-    if (ok)
-        return fast;
-    try {
-        return ParseNumber(text);
-    } catch (const DbError&) {
-        return std::nullopt;
-    }
-}
-
-// Dates as the files write them: day first, "." "," "/" or "-" between
-// the parts, trailing non-digits ignored; a year written first (four
-// digits) reads year, month, day.
-std::optional<QDate> dateOf(const QString& text)
-{
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.')).replace(QLatin1Char('/'), QLatin1Char('.'));
-    t.replace(QLatin1Char('-'), QLatin1Char('.'));
-    const QStringList parts = t.split(QLatin1Char('.'));
-    if (parts.size() == 3 && parts.at(0).size() == 4 && allDigits(parts.at(0))) {
-        QString day = parts.at(2);
-        while (!day.isEmpty() && !day.back().isDigit())
-            day.chop(1);
-        if (!allDigits(parts.at(1)) || !allDigits(day) || parts.at(1).size() > 2 || day.size() > 2)
-            return std::nullopt;
-        const QDate d(parts.at(0).toInt(), parts.at(1).toInt(), day.toInt());
-        return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
-    }
-    try {
-        return TextToDate(t);
-    } catch (const DbError&) {
-        return std::nullopt;
-    }
-}
-
-std::optional<QTime> timeOf(const QString& text)
-{
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char(':')).replace(QLatin1Char('/'), QLatin1Char(':'));
-    t.replace(QLatin1Char('-'), QLatin1Char(':'));
-    try {
-        return TextToTime(t);
-    } catch (const DbError&) {
-        return std::nullopt;
-    }
-}
-
-std::optional<QDateTime> dateTimeOf(const QString& text)
-{
-    QString t = text.trimmed();
-    qsizetype cut = t.indexOf(QLatin1Char(' '));
-    if (cut < 0 && t.size() > 10 && t.at(10) == QLatin1Char('T'))
-        cut = 10;
-    const auto date = dateOf(cut < 0 ? t : t.left(cut));
-    if (!date)
-        return std::nullopt;
-    if (cut < 0)
-        return QDateTime(*date, QTime(0, 0));
-    const auto time = timeOf(t.mid(cut + 1));
-    if (!time)
-        return std::nullopt;
-    return QDateTime(*date, *time);
-}
-
 // The first value of a statement's first row as text, with bound values.
 QString valueOf(Connection& c, const QString& sql, const QVariantList& binds = {})
 {
@@ -245,8 +125,9 @@ private:
     QString filtered(const QString& line, qint64 lineNo);
     bool nextLine(QString& line);
     void showPosition();
-    void writeRecord(const QStringList& values, qint64 lineNo, const QString& shownLine);
-    QVariant convert(const ColumnState& s, const QString& text, qint64 lineNo) const;
+    void writeRecord(const QList<QStringView>& values, qint64 lineNo, const QString& shownLine);
+    QVariant convert(const ColumnState& s, QStringView text, qint64 lineNo) const;
+    QList<QStringView> columns_; // the current line cut at its tabs
     bool recordFailed(const QString& error, const QString& line);
     int drawSessionNumber();
 
@@ -461,9 +342,33 @@ int TextImport::drawSessionNumber()
 }
 
 // The before-post check: the value of one field as the record gets it.
-QVariant TextImport::convert(const ColumnState& s, const QString& value, qint64 lineNo) const
+QVariant TextImport::convert(const ColumnState& s, QStringView value, qint64 lineNo) const
 {
-    QString text = value;
+    // The everyday values of a file are read from the line itself, without
+    // a copy: plain integers and decimals, ISO and day-first dates, texts.
+    if (!value.isEmpty()) {
+        switch (s.kind) {
+        case '0':
+            if (const auto n = TextValues::plainIntegerOf(value))
+                return *n;
+            break;
+        case '1':
+            if (!s.exact)
+                if (const auto d = TextValues::plainDoubleOf(value))
+                    return *d;
+            break;
+        case 'D':
+            if (const auto d = TextValues::plainDateOf(value))
+                return *d;
+            break;
+        case 'H':
+        case 'M':
+            break;
+        default:
+            return value.toString();
+        }
+    }
+    QString text = value.toString();
     auto label = [&]() {
         return QStringLiteral(" ") + Msg(40) + QStringLiteral(" \"") + s.name + QStringLiteral("\" ") + Msg(41)
             + QLatin1Char(' ') + QString::number(lineNo);
@@ -490,7 +395,7 @@ QVariant TextImport::convert(const ColumnState& s, const QString& value, qint64 
     }
     switch (s.kind) {
     case '0': {
-        const auto n = integerOf(text);
+        const auto n = TextValues::integerOf(text);
         if (!n)
             throw refuse(43);
         return *n;
@@ -503,25 +408,25 @@ QVariant TextImport::convert(const ColumnState& s, const QString& value, qint64 
                 throw refuse(43);
             }
         }
-        const auto d = doubleOf(text);
+        const auto d = TextValues::doubleOf(text);
         if (!d)
             throw refuse(43);
         return *d;
     }
     case 'D': {
-        const auto d = dateOf(text);
+        const auto d = TextValues::dateOf(text);
         if (!d)
             throw refuse(44);
         return *d;
     }
     case 'H': {
-        const auto t = timeOf(text);
+        const auto t = TextValues::timeOf(text);
         if (!t)
             throw refuse(45);
         return *t;
     }
     case 'M': {
-        const auto dt = dateTimeOf(text);
+        const auto dt = TextValues::dateTimeOf(text);
         if (!dt)
             throw refuse(46);
         return *dt;
@@ -545,7 +450,7 @@ bool TextImport::recordFailed(const QString& error, const QString& line)
     return true;
 }
 
-void TextImport::writeRecord(const QStringList& values, qint64 lineNo, const QString& shownLine)
+void TextImport::writeRecord(const QList<QStringView>& values, qint64 lineNo, const QString& shownLine)
 {
     QVariantList row;
     row.reserve(assigned_.size());
@@ -557,9 +462,12 @@ void TextImport::writeRecord(const QStringList& values, qint64 lineNo, const QSt
                 continue;
             }
             const ColumnState& s = states_.at(si);
-            const QString raw = s.column >= 0 && s.column < values.size() ? values.at(s.column) : QString();
+            const QStringView raw = s.column >= 0 && s.column < values.size() ? values.at(s.column) : QStringView();
             // Most values hold no escape: they are taken as they are.
-            row << convert(s, raw.contains(QLatin1Char('\\')) ? Escapes::decode(raw) : raw, lineNo);
+            if (raw.contains(u'\\'))
+                row << convert(s, Escapes::decode(raw.toString()), lineNo);
+            else
+                row << convert(s, raw, lineNo);
         }
     } catch (const ValueError& e) {
         recordFailed(e.text, shownLine);
@@ -578,7 +486,10 @@ void TextImport::importTable()
         const QString text = filtered(line, lineNo_);
         if (text.trimmed().isEmpty())
             continue;
-        writeRecord(text.split(QLatin1Char('\t')), lineNo_, text);
+        columns_.clear();
+        for (const QStringView column : QStringView(text).tokenize(u'\t'))
+            columns_ << column;
+        writeRecord(columns_, lineNo_, text);
     }
 }
 
@@ -595,7 +506,10 @@ void TextImport::importGroups()
         const TolerantList list(names);
         for (ColumnState& s : states_)
             s.column = list.indexOf(s.name);
-        writeRecord(values, groupLine, lines.join(QStringLiteral("\r\n")));
+        columns_.clear();
+        for (const QString& value : values)
+            columns_ << QStringView(value);
+        writeRecord(columns_, groupLine, lines.join(QStringLiteral("\r\n")));
         names.clear();
         values.clear();
         lines.clear();
@@ -609,12 +523,8 @@ void TextImport::importGroups()
             continue;
         }
         const QString text = filtered(line, lineNo_);
-        const qsizetype colon = text.indexOf(QLatin1Char(':'));
-        if (colon < 0)
-            continue;
-        const QString name = text.left(colon).trimmed();
-        const QString value = text.mid(colon + 1).trimmed();
-        if (value.isEmpty())
+        QString name, value;
+        if (!TextValues::splitGroupLine(text, name, value))
             continue;
         // A name met again in the group gets the next number.
         QString unique = name;
@@ -782,53 +692,6 @@ TextImportResult TextImport::run()
     return result_;
 }
 
-}
-
-QStringList DirectiveItems(const QString& trimmedLine)
-{
-    if (trimmedLine.size() < 2 || !trimmedLine.startsWith(QLatin1Char('[')) || !trimmedLine.endsWith(QLatin1Char(']')))
-        return {};
-    const QString inner = trimmedLine.mid(1, trimmedLine.size() - 2);
-    QStringList items;
-    QString item;
-    for (qsizetype i = 0; i < inner.size(); ++i) {
-        const QChar c = inner.at(i);
-        if (c == QLatin1Char('\\') && i + 1 < inner.size() && inner.at(i + 1) == QLatin1Char(';')) {
-            item += QLatin1Char(';');
-            ++i;
-        } else if (c == QLatin1Char(';')) {
-            items << item;
-            item.clear();
-        } else {
-            item += c;
-        }
-    }
-    items << item;
-    return items;
-}
-
-QStringList UniqueHeaderNames(const QStringList& names)
-{
-    QStringList out;
-    for (int i = 0; i < names.size(); ++i) {
-        QString name = names.at(i).trimmed();
-        const bool last = i == names.size() - 1;
-        if (!last) {
-            if (name.isEmpty())
-                name = QStringLiteral("F") + QString::number(i + 1);
-            if (out.contains(name, Qt::CaseInsensitive)) {
-                QString base = name;
-                while (!base.isEmpty() && base.back().isDigit())
-                    base.chop(1);
-                int n = 2;
-                while (out.contains(base + QString::number(n), Qt::CaseInsensitive))
-                    ++n;
-                name = base + QString::number(n);
-            }
-        }
-        out << name;
-    }
-    return out;
 }
 
 TextImportResult ImportText(const QString& caption, const QString& fileName, const QString& table,

@@ -1,4 +1,6 @@
 #pragma once
+#include "TextValues.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -44,12 +46,3 @@ TextImportResult ImportText(const QString& caption, const QString& fileName, con
                             const TextImportSettings& settings);
 void ImportTextFile(const QString& caption, const QString& fileName, const QString& table,
                     const TextImportSettings& settings);
-
-// A directive line "[table;procedure;$USE FIRST]": the items between the
-// brackets, split at ";" (a backslash before a ";" keeps it in the item);
-// empty when the line is no directive.
-QStringList DirectiveItems(const QString& trimmedLine);
-
-// Header names made unique: a repeated or empty name (the last column's
-// excepted) gets a number; an empty one becomes "F" and its column number.
-QStringList UniqueHeaderNames(const QStringList& names);

@@ -11,10 +11,12 @@
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringEncoder>
 #include <QTime>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <vector>
 
 AppendColumn::Temporal AppendColumn::temporal() const
 {
@@ -139,7 +141,22 @@ struct SqliteWriter final : RowWriter {
             const QByteArray b = v.toByteArray();
             return sqlite3_bind_blob64(stmt, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
         }
-        case QMetaType::QDate: return bindText(index, v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+        case QMetaType::QDate: {
+            // The ISO text SQLite's date functions read, written by hand for
+            // the everyday years: Qt's formatter costs more than the insert.
+            const QDate d = v.toDate();
+            if (d.year() >= 1 && d.year() <= 9999) {
+                char text[10];
+                int y = d.year();
+                for (int i = 3; i >= 0; --i, y /= 10)
+                    text[i] = char('0' + y % 10);
+                text[4] = text[7] = '-';
+                text[5] = char('0' + d.month() / 10), text[6] = char('0' + d.month() % 10);
+                text[8] = char('0' + d.day() / 10), text[9] = char('0' + d.day() % 10);
+                return sqlite3_bind_text64(stmt, index, text, 10, SQLITE_TRANSIENT, SQLITE_UTF8);
+            }
+            return bindText(index, d.toString(QStringLiteral("yyyy-MM-dd")));
+        }
         case QMetaType::QTime: return bindText(index, timeText(v.toTime()));
         case QMetaType::QDateTime: {
             const QDateTime dt = v.toDateTime();
@@ -150,12 +167,21 @@ struct SqliteWriter final : RowWriter {
             return bindText(index, v.toString());
         }
     }
+    // Texts are encoded into a buffer of the parameter's own, kept until the
+    // next row binds it again, so SQLite reads them in place instead of
+    // taking a copy of a copy.
     int bindText(int index, const QString& s)
     {
-        const QByteArray b = s.toUtf8();
-        return sqlite3_bind_text64(stmt, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT,
+        if (size_t(index) > utf8.size())
+            utf8.resize(size_t(index));
+        QByteArray& b = utf8[size_t(index) - 1];
+        b.resize(s.size() * 3);
+        QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        char* end = encoder.appendToBuffer(b.data(), s);
+        return sqlite3_bind_text64(stmt, index, b.constData(), sqlite3_uint64(end - b.constData()), SQLITE_STATIC,
                                    SQLITE_UTF8);
     }
+    std::vector<QByteArray> utf8;
 
     QString writeOne(const QVariantList& values) override
     {

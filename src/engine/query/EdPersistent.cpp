@@ -51,8 +51,9 @@ QStringList TEdPersistent::ReadSection(const QString& name, int limit)
 
 void TEdPersistent::WriteSection(const QString& name, const QStringList& strings, int limit)
 {
-    const int header = headerIndex(name);
-    if (header >= 0) {
+    // Every copy of the section goes: one left in front of the new one
+    // would be the one the next window reads.
+    for (int header = headerIndex(name); header >= 0; header = headerIndex(name)) {
         while (header < lines_.size() && !lines_.at(header).isEmpty())
             lines_.removeAt(header);
         while (header < lines_.size() && lines_.at(header).isEmpty())

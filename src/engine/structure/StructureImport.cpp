@@ -6,7 +6,7 @@
 
 #include "db/Connection.h"
 #include "db/DbError.h"
-#include "session/ProgressSink.h"
+#include "session/JobCancel.h"
 #include "session/Prompter.h"
 #include "session/SessionState.h"
 #include "session/ZelUtil.h"
@@ -30,7 +30,13 @@ Connection* workConnection()
 // raised; true when it ran.
 bool runCollected(const QString& sql)
 {
+    // The import is one transaction: a stop rolls all of it back, so the
+    // database keeps its triggers, views and functions as they were.
+    StopIfCancelled(QStringLiteral("The import of the database structure was stopped by the user: "
+                                   "nothing was changed."));
     ExecuteForValue(sql);
+    if (State().LastSqlFailed && State().LastErrorKind == DbError::Cancelled)
+        throw DbError(State().LastErrorText, DbError::Cancelled);
     return State().LastSqlFailed == 0;
 }
 
@@ -55,7 +61,10 @@ void dropKind(const StructureCatalog& catalog, StructureKind kind, CatalogReader
         QList<qsizetype> failed;
         {
             QuietMessages quiet;
-            const bool saved = State().ContinueOnSqlError;
+            struct Restore {
+                bool saved = State().ContinueOnSqlError;
+                ~Restore() { State().ContinueOnSqlError = saved; }
+            } restore;
             State().ContinueOnSqlError = true;
             for (qsizetype i : left) {
                 if (runCollected(catalog.dropStatement(rows, i)))
@@ -65,7 +74,6 @@ void dropKind(const StructureCatalog& catalog, StructureKind kind, CatalogReader
                     lastError = State().LastErrorText;
                 }
             }
-            State().ContinueOnSqlError = saved;
         }
         if (failed.size() == left.size()) {
             MessageBox(lastError, QStringLiteral("SQL Exception"), Mb::IconStop);
@@ -123,6 +131,7 @@ QString ImportStructure(const QString& fileName, StructureServer server)
     const StructureCatalog catalog(server);
     ProgressSink& progress = Progress();
     progress.setCaption(Msg(53));
+    progress.clearCancel();
     progress.show();
     struct Hide {
         ~Hide() { Progress().hide(); }

@@ -3,6 +3,7 @@
 #include "db/Dataset.h"
 #include "db/DbError.h"
 #include "db/Field.h"
+#include "session/JobCancel.h"
 #include "session/Prompter.h"
 #include "session/SessionState.h"
 #include "text/Decimal.h"
@@ -40,8 +41,14 @@ ColumnSumResult WalkColumnSum(Dataset& dataset, const QString& fieldName)
     // Added as exact decimals: a sum of NUMERIC values keeps every digit.
     Decimal::Sum exact;
     try {
+        RowJobProgress job(QStringLiteral("Summing \"") + fieldName + QStringLiteral("\"..."));
         dataset.first();
         while (!dataset.eof()) {
+            // Stopped: the sum is not known, as when a value is refused.
+            if (job.cancelled(result.records)) {
+                result.cancelled = true;
+                break;
+            }
             // Fetched by position each time: a forward-only result that
             // ran again may have new field objects.
             const Field* field = dataset.field(column);

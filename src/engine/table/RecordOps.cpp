@@ -6,6 +6,7 @@
 #include "db/DbError.h"
 #include "db/Field.h"
 #include "db/Table.h"
+#include "session/JobCancel.h"
 #include "session/Prompter.h"
 
 QString RepeatValueQuestion(const QString& value)
@@ -30,9 +31,15 @@ int RepeatFieldValue(Dataset& dataset, int fieldIndex)
         return 0; // the current record is the last
 
     int changed = 0;
+    bool cancelled = false;
     dataset.disableControls();
     try {
+        RowJobProgress job(QStringLiteral("Repeating the value \"") + value + QStringLiteral("\"..."));
         while (!dataset.eof()) {
+            if (job.cancelled(changed)) {
+                cancelled = true;
+                break;
+            }
             try {
                 dataset.edit();
                 dataset.field(fieldIndex)->setAsString(value);
@@ -51,6 +58,9 @@ int RepeatFieldValue(Dataset& dataset, int fieldIndex)
         throw;
     }
     dataset.enableControls();
+    if (cancelled)
+        MessageBox(StoppedText(changed, QStringLiteral("record"), QStringLiteral("records"), QStringLiteral("changed")),
+                   QStringLiteral("Information"), Mb::IconInformation);
     return changed;
 }
 
@@ -75,8 +85,14 @@ void DeleteAllRecords(Dataset& dataset)
         return;
     dataset.disableControls();
     try {
+        RowJobProgress job(QStringLiteral("Deleting all records..."));
         dataset.first();
+        qint64 deleted = 0;
         while (!dataset.isEmpty()) {
+            // What was deleted stays deleted, as after a failure.
+            if (job.cancelled(deleted))
+                break;
+            ++deleted;
             const int before = dataset.recordCount();
             dataset.deleteRecord();
             if (before >= 0 && dataset.recordCount() >= before)

@@ -12,7 +12,9 @@ class TableRowSource;
 // fails shows its error under "Error" and the walk goes on. The dataset
 // returns to the record it was on, which itself is not changed. A pending
 // edit is posted first (its failure raises DbError). Nothing happens on an
-// empty dataset. Returns the number of records changed.
+// empty dataset. Returns the number of records changed. Cancel in the
+// progress window stops the walk before the next record ("N records
+// changed, stopped by the user"); the records changed stay.
 int RepeatFieldValue(Dataset& dataset, int fieldIndex);
 
 // The question Ctrl+B asks.
@@ -28,5 +30,6 @@ bool RepeatRecord(TableRowSource& source);
 
 // Ctrl+Shift+Del after its question: deletes records from the first until
 // none is left. A failure raises DbError; the records deleted before it
-// stay deleted. Stops as well when a delete does not lessen the count.
+// stay deleted. Stops as well when a delete does not lessen the count, and
+// at Cancel in the progress window.
 void DeleteAllRecords(Dataset& dataset);

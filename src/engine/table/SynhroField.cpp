@@ -4,6 +4,7 @@
 #include "db/Field.h"
 #include "db/Table.h"
 #include "session/ProgressSink.h"
+#include "session/JobCancel.h"
 #include "session/Prompter.h"
 #include "session/SessionState.h"
 #include "session/ZelUtil.h"
@@ -56,6 +57,7 @@ SyncResult SynchronizeField(Table& table, int fieldIndex, const QStringList& val
     progress.setProgress(0);
     progress.setCaption(QStringLiteral("Синхронизация"));
     progress.setLabel(progressLabel);
+    progress.clearCancel();
     progress.show();
 
     Field* field = total > 0 ? table.field(fieldIndex) : nullptr;
@@ -75,6 +77,11 @@ SyncResult SynchronizeField(Table& table, int fieldIndex, const QStringList& val
         const int done = result.Synchronized + result.NotSynchronized;
         progress.setInfo(QString::number(done + 1));
         progress.setProgress(done);
+        // The records written so far stay written.
+        if (progress.cancelRequested()) {
+            result.Cancelled = true;
+            break;
+        }
         if (!keyColumns.isEmpty() && !moved.isEmpty() && moved.contains(keyOf(table, keyColumns))) {
             ++pos;
             continue;

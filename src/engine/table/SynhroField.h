@@ -26,6 +26,8 @@ struct SyncResult {
     int Synchronized = 0;
     int NotSynchronized = 0;
     bool Aborted = false;
+    bool Cancelled = false; // Cancel in the progress window: the walk ended
+                            // before a record; the rest were not visited
 };
 
 // The lines of a file of valid values, in file order. False when the file

@@ -94,17 +94,30 @@ bool isUtf8WithNonAscii(const QByteArray& bytes)
 
 QString decodeFileText(const QByteArray& bytes)
 {
-    QByteArray b = bytes;
-    if (b.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(b.mid(3));
-    return isUtf8WithNonAscii(b) ? QString::fromUtf8(b) : fromCp1251(b);
+    // One byte-order mark is taken off; a character U+FEFF after it is
+    // text (QString::fromUtf8 would take that off too).
+    const auto utf8 = [](QByteArrayView b) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return QString(decoder.decode(b));
+    };
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return utf8(QByteArrayView(bytes).sliced(3));
+    return isUtf8WithNonAscii(bytes) ? utf8(bytes) : fromCp1251(bytes);
 }
 
 QByteArray encodeFileText(const QString& text)
 {
+    // Windows-1251 only when the bytes read back as the text: some texts of
+    // that code page make bytes that are valid UTF-8 ("Р°" is D0 B0, "а" in
+    // UTF-8) or begin with the UTF-8 byte-order mark ("п»ї"), and would
+    // come back from the file as other characters.
     const QByteArray bytes = toCp1251(text);
-    if (fromCp1251(bytes) == text)
+    if (fromCp1251(bytes) == text && decodeFileText(bytes) == text)
         return bytes;
+    // A text that begins with a byte-order mark character keeps it behind
+    // the mark the reader takes off.
+    if (text.startsWith(QChar(0xFEFF)))
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     return text.toUtf8();
 }
 

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -117,11 +119,127 @@ double ParseNumber(const QString& text)
     return value;
 }
 
+namespace {
+
+// The places of a mask of the form "0.00####" (one 0 before the point, then
+// required and optional places); false for any other mask.
+bool plainPlaces(const QString& mask, int& required, int& places)
+{
+    if (mask.size() < 2 || mask.at(0) != u'0' || mask.at(1) != u'.' || mask.size() - 2 > MaxMaskDecimals)
+        return false;
+    required = 0;
+    qsizetype i = 2;
+    while (i < mask.size() && mask.at(i) == u'0')
+        ++i, ++required;
+    places = required;
+    while (i < mask.size() && mask.at(i) == u'#')
+        ++i, ++places;
+    return i == mask.size();
+}
+
+// FormatNumber for the plain masks, on the shortest digits of the double in
+// a buffer: the same rounding (half away from zero, on the digits) and the
+// same result, without the texts the general formatter builds; the exports
+// format every real of a table with such a mask.
+bool formatPlain(const QString& mask, double value, QString& out)
+{
+    int required = 0, places = 0;
+    if (!plainPlaces(mask, required, places))
+        return false;
+    // The shortest digits and their exponent ("-1.2345e-07"), written out
+    // as a plain decimal ("-0.00000012345").
+    char scientific[64];
+    const auto [sciEnd, error] =
+        std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
+    if (error != std::errc())
+        return false;
+    const char* e = std::find(static_cast<const char*>(scientific), static_cast<const char*>(sciEnd), 'e');
+    if (e == sciEnd)
+        return false;
+    int exponent = 0;
+    if (std::from_chars(e + (e[1] == '+' ? 2 : 1), sciEnd, exponent).ec != std::errc())
+        return false;
+    char shortest[32];
+    int count = 0;
+    for (const char* c = scientific; c < e; ++c)
+        if (*c >= '0' && *c <= '9' && count < int(sizeof shortest))
+            shortest[count++] = *c;
+    char digits[400];
+    char* end = digits;
+    if (scientific[0] == '-')
+        *end++ = '-';
+    if (exponent >= 0) {
+        for (int k = 0; k <= exponent; ++k)
+            *end++ = k < count ? shortest[k] : '0';
+        if (count > exponent + 1) {
+            *end++ = '.';
+            for (int k = exponent + 1; k < count; ++k)
+                *end++ = shortest[k];
+        }
+    } else {
+        *end++ = '0';
+        *end++ = '.';
+        for (int k = 0; k < -exponent - 1; ++k)
+            *end++ = '0';
+        for (int k = 0; k < count; ++k)
+            *end++ = shortest[k];
+    }
+    const char* p = digits;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    const char* point = std::find(p, static_cast<const char*>(end), '.');
+    const char* fraction = point == end ? end : point + 1;
+    // Whole digits with room for a carry in front, then the kept places.
+    char text[400 + MaxMaskDecimals + 4];
+    char* w = text + 1;
+    for (const char* c = p; c < point; ++c)
+        *w++ = *c;
+    char* const dot = w;
+    const qsizetype fractionDigits = end - fraction;
+    for (int k = 0; k < places; ++k)
+        *w++ = k < fractionDigits ? fraction[k] : '0';
+    char* first = text + 1;
+    if (fractionDigits > places && fraction[places] >= '5') {
+        char* c = w;
+        while (c > first && *(c - 1) == '9')
+            *--c = '0';
+        if (c > first)
+            ++*(c - 1);
+        else
+            *--first = '1';
+    }
+    // Optional places that are zero go.
+    char* last = w;
+    while (last > dot + required && *(last - 1) == '0')
+        --last;
+    bool zero = true;
+    for (const char* c = first; c < last; ++c)
+        zero = zero && *c == '0';
+    out.clear();
+    out.reserve(int(last - first) + 3);
+    if (negative && !zero)
+        out += u'-';
+    for (const char* c = first; c < dot; ++c)
+        out += QLatin1Char(*c);
+    if (last > dot) {
+        out += u'.';
+        for (const char* c = dot; c < last; ++c)
+            out += QLatin1Char(*c);
+    }
+    return true;
+}
+
+}
+
 QString FormatNumber(const QString& mask, double value)
 {
     if (!std::isfinite(value))
         throw DbError(QStringLiteral("'%1' cannot be formatted: it is not a finite number.")
                           .arg(QString::number(value)));
+    QString plain;
+    if (formatPlain(mask, value, plain))
+        return plain;
     // The value's shortest exact decimal text is what is rounded: rounding
     // the binary value scaled up gave 1.000001 for 1.0000004999995 (and
     // needed a fudge to get 1.005 right).

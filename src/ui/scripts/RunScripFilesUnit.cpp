@@ -3,12 +3,14 @@
 #include "app/Commands.h"
 #include "app/QuarloUnit.h"
 #include "lang/TranslateUnit.h"
+#include "session/ProgressSink.h"
 #include "session/SessionState.h"
 #include "text/Formats.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
@@ -184,12 +186,31 @@ TRunScripFilesForm* RunScriptFilesInWindow(TQuarloForm* main, QWidget* owner, co
     QPointer<TRunScripFilesForm> guard(form);
     struct Relay : ScriptRunView {
         QPointer<TRunScripFilesForm> f;
+        ProgressSink* progress = nullptr;
         void runStarted(int n) override { if (f) f->runStarted(n); }
-        void fileStarted(int i, const QString& n) override { if (f) f->fileStarted(i, n); }
+        void fileStarted(int i, const QString& n) override
+        {
+            if (progress) {
+                progress->setInfo(QFileInfo(n).fileName());
+                progress->setProgress(i);
+            }
+            if (f)
+                f->fileStarted(i, n);
+        }
         void fileFinished(const QString& n, const QString& r) override { if (f) f->fileFinished(n, r); }
         void runFinished(bool e) override { if (f) f->runFinished(e); }
     } relay;
     relay.f = guard;
+    // The shared progress window carries Cancel for the run: it is asked
+    // before every file and every statement.
+    ProgressSink& progress = Progress();
+    progress.setLabel(QStringLiteral("Running script files..."));
+    progress.setMaximum(int(files.size()));
+    progress.show();
+    struct Hide {
+        ~Hide() { Progress().hide(); }
+    } hide;
+    relay.progress = &progress;
     // The window may be closed while pending messages are let through
     // between files; the run then goes on without it.
     const ScriptRunOutcome outcome = RunScriptFiles(files, question, relay);

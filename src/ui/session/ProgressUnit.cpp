@@ -192,6 +192,8 @@ void TProgressForm::statementBusy(const QString& text)
 {
     if (isVisible())
         return;
+    // A request left from an earlier job is not this statement's.
+    clearCancel();
     shownForStatement_ = true;
     setLabel(text);
     show();

@@ -1,4 +1,5 @@
 #include "SynhroFieldUnit.h"
+#include "session/ProgressSink.h"
 
 #include "import/ImportErrUnit1.h"
 
@@ -115,7 +116,9 @@ void TSynhroFieldForm::Execute()
         *tblData, fieldIndex, ValidValues, label, [this](const SyncQuestion& q) { return askInvalidData(q); },
         [this](const QString& value) { listSkipped(value); });
     dbgData->viewport()->update();
-    MessageBox(SyncSummary(result), Msg(0), Mb::IconInformation);
+    MessageBox(SyncSummary(result) + (result.Cancelled ? QStringLiteral("(") + StoppedByUserText() + QStringLiteral(")\r")
+                                                        : QString()),
+               Msg(0), Mb::IconInformation);
 }
 
 // The invalid-data dialog, filled for the record: the choice box starts at
