@@ -152,3 +152,26 @@ inline void StartCaptureLanguage()
     f.close();
     StartLanguage(QStringLiteral("Capture"), true);
 }
+
+// Makes every window of the catalog once, in capture mode, and returns the
+// names of the captured windows in a fixed order: each window's own name,
+// then the windows it made itself, sorted.
+inline QStringList CaptureAllWindows(Connection* database)
+{
+    StartCaptureLanguage();
+    QStringList order;
+    WindowCatalog catalog(database);
+    for (const WindowMaker& w : catalog.windows()) {
+        const QStringList before = Lang().Originals.keys();
+        std::unique_ptr<QWidget> window = w.make();
+        QStringList made;
+        for (const QString& name : Lang().Originals.keys())
+            if (!before.contains(name) && !order.contains(name) && name != window->objectName())
+                made << name;
+        made.sort();
+        if (Lang().Originals.contains(window->objectName()) && !order.contains(window->objectName()))
+            order << window->objectName();
+        order << made;
+    }
+    return order;
+}

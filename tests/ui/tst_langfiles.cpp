@@ -154,19 +154,8 @@ void copyLanguageFile(const QString& language, const QString& home)
 // window name, in the order the windows were made.
 QList<QPair<QString, QStringList>> captureAll(const TestEnv& env)
 {
-    StartCaptureLanguage();
-    QStringList order;
-    {
-        const std::unique_ptr<Connection> db = env.connectAlias(QStringLiteral("sqlite"), QStringLiteral("LANG"));
-        WindowCatalog catalog(db.get());
-        for (const WindowMaker& w : catalog.windows()) {
-            const QStringList before = Lang().Originals.keys();
-            std::unique_ptr<QWidget> window = w.make();
-            for (const QString& name : Lang().Originals.keys())
-                if (!before.contains(name) && !order.contains(name))
-                    order << name;
-        }
-    }
+    const std::unique_ptr<Connection> db = env.connectAlias(QStringLiteral("sqlite"), QStringLiteral("LANG"));
+    const QStringList order = CaptureAllWindows(db.get());
     QList<QPair<QString, QStringList>> out;
     for (const QString& name : order)
         out.append({name, Lang().Originals.value(name)});

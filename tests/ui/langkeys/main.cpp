@@ -31,22 +31,8 @@ int main(int argc, char** argv)
     TestEnv env; // a program folder of its own: only the capture language file is there
     ScriptedPrompter prompter;
     InstallPrompter(&prompter);
-    StartCaptureLanguage();
-
-    QStringList sections; // in the order the windows were first made
-    {
-        const std::unique_ptr<Connection> db = env.connectAlias(QStringLiteral("sqlite"), QStringLiteral("LANG"));
-        WindowCatalog catalog(db.get());
-        for (const WindowMaker& w : catalog.windows()) {
-            const QList<QString> before = Lang().Originals.keys();
-            std::unique_ptr<QWidget> window = w.make();
-            for (const QString& name : Lang().Originals.keys())
-                if (!before.contains(name) && !sections.contains(name))
-                    sections << name;
-            if (!sections.contains(window->objectName()) && Lang().Originals.contains(window->objectName()))
-                sections << window->objectName();
-        }
-    }
+    const std::unique_ptr<Connection> db = env.connectAlias(QStringLiteral("sqlite"), QStringLiteral("LANG"));
+    const QStringList sections = CaptureAllWindows(db.get());
 
     QString out = QStringLiteral("# Own texts of every window, as capture mode collects them.\n"
                                  "# Made by scripts/lang-keys.sh; do not edit.\n");
