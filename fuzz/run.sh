@@ -9,13 +9,19 @@
 #
 # Environment: FUZZ_BUILD (build folder, default build-fuzz next to fuzz/),
 # FUZZ_LOCK (a command that serialises builds on a shared machine, e.g.
-# /work/tools/locked; empty: build directly), FUZZ_JOBS (default 2).
+# /work/tools/locked; empty: build directly), FUZZ_JOBS (default 2),
+# FUZZ_MAX_LEN (the longest input tried, default 1024 bytes: the readers
+# work line by line, and longer inputs only make each run slower).
 # Inputs that crash are kept in $FUZZ_BUILD/findings/<target>/, the
 # figures of each run in $FUZZ_BUILD/logs/<target>.log.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${FUZZ_BUILD:-$here/../build-fuzz}
 jobs=${FUZZ_JOBS:-2}
+max_len=${FUZZ_MAX_LEN:-1024}
+# Short allocation stacks: Qt allocates for every string, and recording
+# deep stacks for each costs more than the readers themselves.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=5}
 runs=1000000
 targets=()
 build_only=0
@@ -43,7 +49,7 @@ for t in "${targets[@]}"; do
   findings="$build/findings/$t"
   mkdir -p "$work" "$findings"
   log="$build/logs/$t.log"
-  args=(-runs="$runs" -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+  args=(-runs="$runs" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
         -artifact_prefix="$findings/")
   [ -f "$here/dict/${t#fuzz_}.dict" ] && args+=(-dict="$here/dict/${t#fuzz_}.dict")
   echo "== $t: $runs runs"

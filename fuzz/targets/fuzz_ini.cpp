@@ -5,10 +5,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const QString file = Fuzz::scratchFile("settings.ini");
-    Fuzz::writeFile(file, Fuzz::bytes(data, size));
+    // What load() does with a file's bytes.
     IniFile ini;
-    ini.load(file);
+    ini.setText(CodePage::decodeFileText(Fuzz::bytes(data, size)));
     for (const QString& section : ini.sections()) {
         (void)ini.sectionLines(section);
         for (const QString& key : ini.keys(section))
@@ -27,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!Fuzz::typeable(value))
         return 0;
     ini.setValue(QStringLiteral("Fuzz Section"), QStringLiteral("Value"), value);
-    ini.save(file);
+    // The bytes save() writes, read as load() reads them.
     IniFile saved;
-    FUZZ_CHECK(saved.load(file));
+    saved.setText(CodePage::decodeFileText(CodePage::encodeFileText(ini.text())));
     if (saved.value(QStringLiteral("Fuzz Section"), QStringLiteral("Value")) != value) {
         std::fprintf(stderr, "set: [%s]\nread back: [%s]\n", qPrintable(value),
                      qPrintable(saved.value(QStringLiteral("Fuzz Section"), QStringLiteral("Value"))));

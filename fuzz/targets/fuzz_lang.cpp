@@ -6,10 +6,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const QString file = Fuzz::scratchFile("lang.lng");
-    Fuzz::writeFile(file, Fuzz::bytes(data, size));
+    // What loading the language file does with its bytes.
     LangData& lang = Lang();
-    lang.File.load(file);
+    lang.File.setText(CodePage::decodeFileText(Fuzz::bytes(data, size)));
     LoadGlobalFont();
     LoadMessageTable();
     const QStringList& messages = State().Messages;

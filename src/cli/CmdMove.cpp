@@ -2,6 +2,7 @@
 #include "Commands.h"
 #include "Console.h"
 #include "db/Connection.h"
+#include "db/DbError.h"
 #include "import/MoveTableData.h"
 #include "scripts/ScriptLog.h"
 
@@ -50,7 +51,17 @@ int runMove(CliContext& context, const CommandArgs& args)
                                     QLatin1Char(':') + dest.databaseName() + QLatin1Char(':') + dst.table,
                                     args.flag(QStringLiteral("--delete-first")), count,
                                     args.option(QStringLiteral("--where")));
-    Console::outLine(QStringLiteral("%1 moved, %2 skipped").arg(o.moved).arg(o.skipped));
+    // A move that failed as a whole leaves nothing to commit: neither the
+    // rows written before a lost source nor the emptied destination of
+    // --delete-first.
+    if (o.result == -1 && dest.connected()) {
+        try {
+            dest.rollback();
+        } catch (const DbError&) {
+        }
+    }
+    const qint64 moved = o.result == -1 ? 0 : o.moved;
+    Console::outLine(QStringLiteral("%1 moved, %2 skipped").arg(moved).arg(o.skipped));
     if (o.result == -1)
         Console::errLine(QStringLiteral("quarlo-cli: General error. No records have been moved."));
     if (o.skipped > 0)

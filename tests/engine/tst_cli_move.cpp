@@ -53,6 +53,7 @@ private slots:
         }
         auto src = open("SRC");
         src->execute("CREATE TABLE Orders (ID INTEGER, Qty INTEGER, City VARCHAR(20))");
+        src->execute("CREATE TABLE Unrelated (Z INTEGER)");
         src->execute("INSERT INTO Orders VALUES (1, 5, 'София'); INSERT INTO Orders VALUES (2, 7, 'Варна');"
                      "INSERT INTO Orders VALUES (3, 9, 'Русе')");
         src->execute("COMMIT WORK");
@@ -84,12 +85,18 @@ private slots:
         QTest::newRow("no matching field") << QStringList{"SRC:Orders", "DST:Other"} << 1 << "0 moved, 0 skipped"
                                            << "General error. No records have been moved."
                                            << QList<QVariantList>{{99, "old"}};
+        // A failed move commits nothing, the emptying of --delete-first
+        // included.
+        QTest::newRow("delete first, then no matching field")
+            << QStringList{"SRC:Unrelated", "DST:Orders", "--delete-first"} << 1 << "0 moved, 0 skipped"
+            << "General error. No records have been moved." << QList<QVariantList>{{99, "old"}};
         QTest::newRow("unknown source alias")
             << QStringList{"NOPE:Orders", "DST:Orders"} << 1 << "0 moved, 0 skipped"
             << "Could not (re)open \":NOPE:Orders\"" << QList<QVariantList>{{99, "old"}};
     }
     // The counts on standard output, the reasons on standard error, exit 1
-    // for any result but 0; what was moved is committed either way.
+    // for any result but 0; what was moved is committed, unless the move
+    // failed as a whole.
     void moves()
     {
         QFETCH(QStringList, args);

@@ -128,6 +128,16 @@ private slots:
         while (busy.elapsed() < 300)
             QVERIFY(!form.cancelRequested());
         QCOMPARE(other.text(), QString());
+        // Nor does another window close meanwhile.
+        QTimer::singleShot(0, &other, [&] {
+            // As the close box delivers it: to the window, which hands it on.
+            QCloseEvent close;
+            QCoreApplication::sendEvent(other.windowHandle(), &close);
+        });
+        busy.restart();
+        while (busy.elapsed() < 200)
+            QVERIFY(!form.cancelRequested());
+        QVERIFY(other.isVisible());
         // Afterwards the window is its own again.
         QTest::keyClicks(&other, "typed");
         QCOMPARE(other.text(), QString("typed"));

@@ -1,5 +1,7 @@
 #include "PgLink.h"
 
+#include "text/Formats.h"
+
 #include "DbError.h"
 #include "StatementWatch.h"
 
@@ -9,6 +11,7 @@
 #include <QSqlField>
 #include <QTime>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <libpq-fe.h>
@@ -172,10 +175,15 @@ QByteArray textOf(const QVariant& v, bool* binary)
             return QByteArrayLiteral("NaN");
         if (std::isinf(d))
             return d > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity");
+        // The shortest digits that read back as the same double.
+        char text[32];
+        const auto [end, error] = std::to_chars(text, text + sizeof text, d);
+        if (error == std::errc())
+            return QByteArray(text, int(end - text));
         return QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
     }
     case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+        return Formats::isoDateBytes(v.toDate());
     case QMetaType::QTime:
         return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
     case QMetaType::QDateTime: {

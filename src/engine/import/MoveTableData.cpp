@@ -315,6 +315,10 @@ MoveOutcome MoveTable(const QString& source, const QString& destination, bool de
     QVariantList values;
     values.reserve(assigned.size());
     bool reading = false;
+    bool copyFailed = false;
+    // A destination connected only for this move is rolled back when the
+    // copy fails: no one would see the half-moved table before it commits.
+    const bool temporaryDest = destConnection && connections.isTemporary(destConnection);
     try {
         while ((remaining > 0 || remaining == -1) && !sourceQuery.eof()) {
             if (progress.cancelRequested()) {
@@ -359,10 +363,12 @@ MoveOutcome MoveTable(const QString& source, const QString& destination, bool de
         } else {
             text = QStringLiteral("Could not write to \"") + destination + QStringLiteral("\"\r") + e.message();
         }
-        reportEarly(text + QStringLiteral("\rData moved only in part.\r"), QStringLiteral("SQL Exception"));
+        copyFailed = true;
+        reportEarly(text + (temporaryDest ? QStringLiteral("\rData not moved.\r") : QStringLiteral("\rData moved only in part.\r")),
+                    QStringLiteral("SQL Exception"));
         result = -1;
     }
-    out.moved = appender->appended();
+    out.moved = copyFailed && temporaryDest ? 0 : appender->appended();
     if (result != -1)
         result = int(qMin<qint64>(skipped, INT_MAX));
     if (out.cancelled) {
@@ -377,7 +383,13 @@ MoveOutcome MoveTable(const QString& source, const QString& destination, bool de
     progress.setProgress(total);
 
     // A destination connected only for this move has no one else to commit it.
-    if (destConnection && connections.isTemporary(destConnection)) {
+    if (temporaryDest && copyFailed) {
+        try {
+            destConnection->rollback();
+        } catch (const DbError&) {
+            // a lost server has dropped the transaction itself
+        }
+    } else if (temporaryDest) {
         try {
             destConnection->commit();
         } catch (const DbError& e) {

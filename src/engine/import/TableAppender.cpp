@@ -142,20 +142,10 @@ struct SqliteWriter final : RowWriter {
             return sqlite3_bind_blob64(stmt, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
         }
         case QMetaType::QDate: {
-            // The ISO text SQLite's date functions read, written by hand for
-            // the everyday years: Qt's formatter costs more than the insert.
-            const QDate d = v.toDate();
-            if (d.year() >= 1 && d.year() <= 9999) {
-                char text[10];
-                int y = d.year();
-                for (int i = 3; i >= 0; --i, y /= 10)
-                    text[i] = char('0' + y % 10);
-                text[4] = text[7] = '-';
-                text[5] = char('0' + d.month() / 10), text[6] = char('0' + d.month() % 10);
-                text[8] = char('0' + d.day() / 10), text[9] = char('0' + d.day() % 10);
+            char text[10];
+            if (Formats::isoDateChars(v.toDate(), text))
                 return sqlite3_bind_text64(stmt, index, text, 10, SQLITE_TRANSIENT, SQLITE_UTF8);
-            }
-            return bindText(index, d.toString(QStringLiteral("yyyy-MM-dd")));
+            return bindText(index, v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
         }
         case QMetaType::QTime: return bindText(index, timeText(v.toTime()));
         case QMetaType::QDateTime: {

@@ -111,4 +111,26 @@ QVariant parseTemporal(const QString& text)
     return text;
 }
 
+
+bool isoDateChars(const QDate& d, char* out)
+{
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999)
+        return false;
+    int y = d.year();
+    for (int i = 3; i >= 0; --i, y /= 10)
+        out[i] = char('0' + y % 10);
+    out[4] = out[7] = '-';
+    out[5] = char('0' + d.month() / 10), out[6] = char('0' + d.month() % 10);
+    out[8] = char('0' + d.day() / 10), out[9] = char('0' + d.day() % 10);
+    return true;
+}
+
+QByteArray isoDateBytes(const QDate& d)
+{
+    char text[10];
+    if (isoDateChars(d, text))
+        return QByteArray(text, 10);
+    return d.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+}
+
 }

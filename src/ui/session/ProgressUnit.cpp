@@ -49,6 +49,9 @@ protected:
                 return false;
             if (watched->isWindowType()) // the QWindow under a widget
                 return false;
+            // Not accepted: a close box pressed meanwhile must not close
+            // the window behind the filter's back.
+            event->ignore();
             return true;
         }
         default:
