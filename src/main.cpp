@@ -85,7 +85,7 @@ int main(int argc, char* argv[])
     // The language comes before any window; Ctrl and Shift held at this
     // moment keep the windows' own texts for the translation editor.
     const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
-    StartLanguage(LanguageName(), held.testFlag(Qt::ControlModifier) && held.testFlag(Qt::ShiftModifier));
+    StartLanguage(StartupLanguage(), held.testFlag(Qt::ControlModifier) && held.testFlag(Qt::ShiftModifier));
 
     WidgetPrompter prompter;
     InstallPrompter(&prompter);

@@ -58,7 +58,7 @@ int runRunScript(CliContext& context, const CommandArgs& args)
     Connection& connection = context.connect(args.value(0));
     ConsoleRunView view;
     const ScriptRunOutcome outcome =
-        RunScriptFiles(files, QString::fromUtf8(kRunQuestionMainWindow), view, options);
+        RunScriptFiles(files, RunQuestionMainWindow(), view, options);
     if (outcome.hadErrors && single) {
         // Nothing of the run is kept; the end of the job then has nothing
         // left to commit.

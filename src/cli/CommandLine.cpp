@@ -183,6 +183,10 @@ Invocation parseCommandLine(const QStringList& tokens, const QList<CommandDef>& 
             inv.options.passwordFile = takeValue(tokens, i);
             if (inv.options.passwordFile.isEmpty())
                 throw UsageError(QStringLiteral("option '--password-file' needs a file name"));
+        } else if (name == QLatin1String("--language")) {
+            inv.options.language = takeValue(tokens, i);
+            if (inv.options.language.trimmed().isEmpty())
+                throw UsageError(QStringLiteral("option '--language' needs a language name"));
         } else if (name == QLatin1String("--no-commit") && !hasInlineValue(token)) {
             inv.options.noCommit = true;
         } else if (name == QLatin1String("--ask") && !hasInlineValue(token)) {
@@ -209,7 +213,7 @@ Invocation parseCommandLine(const QStringList& tokens, const QList<CommandDef>& 
 QString usageText(const QList<CommandDef>& commands)
 {
     QString text = wrapText(QStringLiteral("Usage: quarlo-cli [--user NAME] [--password-file FILE] [--no-commit] "
-                                           "[--ask] COMMAND ..."),
+                                           "[--ask] [--language NAME] COMMAND ..."),
                             18)
                    + QStringLiteral("\n\n")
                    + wrapText(QStringLiteral("Runs one job of the Quarlo engine on a database alias and commits what "
@@ -229,6 +233,9 @@ QString usageText(const QList<CommandDef>& commands)
         "  --no-commit           roll back at the end instead of committing\n"
         "  --ask                 ask questions on the terminal instead of taking the\n"
         "                        default answer\n"
+        "  --language NAME       the language of questions and messages: NAME.lng of\n"
+        "                        the program folder (default: the one chosen in the\n"
+        "                        windows, else the system's language)\n"
         "  --help                this text; COMMAND --help: that command's usage\n"
         "  --version             the program's version\n"
         "\n"

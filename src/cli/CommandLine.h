@@ -14,6 +14,7 @@ struct GlobalOptions {
     QString passwordFile;  // --password-file FILE, as given
     bool noCommit = false; // --no-commit
     bool ask = false;      // --ask
+    QString language;      // --language NAME
 };
 
 // What follows a command's name, checked against its description.

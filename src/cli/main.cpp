@@ -7,6 +7,8 @@
 #include "ConsoleProgress.h"
 #include "ConsolePrompter.h"
 #include "db/DbError.h"
+#include "lang/LangUnit.h"
+#include "session/Paths.h"
 #include "session/ProgressSink.h"
 #include "session/SessionState.h"
 
@@ -124,6 +126,18 @@ int main(int argc, char* argv[])
         Console::out(inv.command ? commandUsageText(*inv.command) : usageText(commands));
         return Success;
     }
+
+    // Questions and messages speak the language of the windows: the file
+    // named, else the one chosen in the windows or the system's. Without a
+    // file the program's own texts stay.
+    const QString language = inv.options.language.isEmpty() ? StartupLanguage() : FindLanguage(inv.options.language);
+    if (!inv.options.language.isEmpty() && language.isEmpty()) {
+        Console::errLine(QStringLiteral("quarlo-cli: no language file %1.lng in %2 (try --help)")
+                             .arg(inv.options.language, Paths::programFolder()));
+        return UsageFailed;
+    }
+    if (!FindLanguage(language).isEmpty())
+        StartLanguage(FindLanguage(language), false);
 
     CliContext context(inv.options, QDir::currentPath());
     ConsolePrompter prompter({inv.options.ask, context.absolutePath(inv.options.passwordFile)});

@@ -389,6 +389,46 @@ private slots:
         QCOMPARE(r.exitCode, 2);
     }
 
+    // The question after a failed file speaks the language of the language
+    // file: the one named by --language (letter case ignored), else the
+    // system's; a language without a file is a usage error.
+    void questionsFollowTheLanguage_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("expected"); // in standard error
+        QTest::newRow("--language Bulgarian") << QStringList{"--language", "Bulgarian"} << "C"
+                                              << "Ще продължите ли с останалите файлове?";
+        QTest::newRow("--language=english") << QStringList{"--language=english"} << "bg_BG.UTF-8"
+                                            << "Go on with the other files?";
+        QTest::newRow("the system's language") << QStringList{} << "bg_BG.UTF-8"
+                                               << "Ще продължите ли с останалите файлове?";
+    }
+    void questionsFollowTheLanguage()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, locale);
+        QFETCH(QString, expected);
+        for (const QString language : {"English", "Bulgarian"})
+            QVERIFY(QFile::copy(QStringLiteral(QUARLO_FIXTURES "/../../lang/") + language + ".lng",
+                                env->home() + language + ".lng"));
+        writeFile(env->root() + "bad.sql", "INSERT INTO Nowhere VALUES (1)\r\n");
+        writeFile(env->root() + "good.sql", "INSERT INTO cli_moves VALUES (1, 'one')\r\n");
+        const Result r = run(options + QStringList{"run-script", "SHOP", "bad.sql", "good.sql"},
+                             {{"LC_ALL", locale}, {"LANG", locale}}, env->root());
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(expected), qPrintable(r.err));
+        QCOMPARE(run({"sql", "SHOP", "SELECT COUNT(*) FROM cli_moves"}).out, QString("1\n"));
+    }
+
+    void unknownLanguageIsAUsageError()
+    {
+        const Result r = run({"--language", "Klingon", "sql", "SHOP", "SELECT 1"});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains("no language file Klingon.lng"), qPrintable(r.err));
+        QCOMPARE(r.out, QString());
+    }
+
     // A script from a pipe runs (it cannot be read twice): standard input as
     // "-", as /dev/stdin and through a process substitution; a failure in it
     // fails the run.

@@ -321,7 +321,8 @@ private slots:
         IniFile ini;
         ini.setText(CodePage::decodeFileText(bytes));
         const QStringList lines = ini.sectionLines("Strings");
-        QCOMPARE(lines.size(), MessageTableSize);
+        // The table's 69 positions, then the program's later messages.
+        QVERIFY(lines.size() >= MessageTableSize);
         for (int i = 0; i < lines.size(); ++i)
             QCOMPARE(lines.at(i).left(5), QStringLiteral("%1=").arg(i, 4, 10, QLatin1Char('0')));
         const QStringList table = BuildMessageTable(lines);

@@ -413,7 +413,7 @@ private slots:
             void fileFinished(const QString&, const QString& r) override { results << r; }
             void runFinished(bool) override {}
         } view;
-        const ScriptRunOutcome outcome = RunScriptFiles(files, kRunQuestionMainWindow, view);
+        const ScriptRunOutcome outcome = RunScriptFiles(files, RunQuestionMainWindow(), view);
         QCOMPARE(view.results.size(), 1);
         QVERIFY(outcome.halted);
         const QString result = view.results.first();
@@ -522,11 +522,11 @@ private slots:
             void fileFinished(const QString&, const QString& r) override { verdicts += r.isEmpty() ? '+' : '-'; }
             void runFinished(bool errors) override { verdicts += errors ? 'E' : 'P'; }
         } view;
-        RunScriptFiles(paths, kRunQuestionMainWindow, view);
+        RunScriptFiles(paths, RunQuestionMainWindow(), view);
         QCOMPARE(view.verdicts, expected);
         QCOMPARE(prompter.choices.size(), questions);
         if (questions) {
-            QCOMPARE(prompter.choices.first().text, QString::fromUtf8(kRunQuestionMainWindow));
+            QCOMPARE(prompter.choices.first().text, RunQuestionMainWindow());
             QCOMPARE(prompter.choices.first().caption, QString("Confirm"));
         }
         QVERIFY(prompter.boxes.isEmpty()); // the runner's own boxes stay quiet

@@ -4,6 +4,7 @@
 
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
+#include "lang/LangUnit.h"
 #include "scripts/RunScripFilesUnit.h"
 #include "scripts/ScriptRunner.h"
 #include "session/ConnectionSetup.h"
@@ -139,7 +140,7 @@ private slots:
         QCOMPARE(int(text.count(" ... ")), fileLines);
         QCOMPARE(prompter.choices.size(), questions);
         if (questions)
-            QCOMPARE(prompter.choices.first().text, QString::fromUtf8(kRunQuestionMainWindow));
+            QCOMPARE(prompter.choices.first().text, RunQuestionMainWindow());
         QVERIFY(prompter.boxes.isEmpty());
         QVERIFY(r->HadErrors);
         QCOMPARE(r->windowTitle(), QString("Run SQL File(s) : found error(s)"));
@@ -148,6 +149,45 @@ private slots:
         const QString badLine = files[badIndex] + " ... failed";
         QVERIFY(text.contains(badLine + "\n\n1 statement(s), 1 error(s):\n\n>> "));
         QCOMPARE(colourOf(r, badLine, "failed"), QColor(Qt::red));
+    }
+
+    // The results window speaks the language of the language file: its
+    // caption, the header and footer lines and each file's word.
+    void resultsFollowTheLanguageFile_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("expected"); // start, ok, failed, end, verdict, caption
+        QTest::newRow("English") << "English"
+                                 << QStringList{" -=- START -=- ", " ... ok", " ... failed", " -=- END -=- ",
+                                                "- errors were found", "Run SQL File(s) : found error(s)"};
+        QTest::newRow("Bulgarian") << "Bulgarian"
+                                   << QStringList{" -=- СТАРТ -=- ", " ... успешно", " ... неуспешно", " -=- КРАЙ -=- ",
+                                                  "- открити са грешки при изпълнението",
+                                                  "Изпълнение на SQL файлове: открити грешки"};
+    }
+    void resultsFollowTheLanguageFile()
+    {
+        QFETCH(QString, language);
+        QFETCH(QStringList, expected);
+        QVERIFY(QFile::copy(QStringLiteral(QUARLO_FIXTURES "/../../lang/") + language + ".lng",
+                            env->home() + language + ".lng"));
+        StartLanguage(language, false);
+        const QStringList files{good(1), bad(2)};
+        FileDialogResult chosen;
+        chosen.accepted = true;
+        chosen.files = files;
+        prompter.fileAnswers.enqueue(chosen);
+        form->mnRunScripts->trigger();
+        TRunScripFilesForm* r = lastResults();
+        QVERIFY(r);
+        const QStringList l = lines(r);
+        QCOMPARE(l.value(1), expected.at(0));
+        QCOMPARE(l.value(3), files[0] + expected.at(1));
+        QCOMPARE(l.value(4), files[1] + expected.at(2));
+        const qsizetype end = l.indexOf(expected.at(3));
+        QVERIFY2(end > 4, qPrintable(l.join('\n')));
+        QCOMPARE(l.value(end + 1), expected.at(4));
+        QCOMPARE(r->windowTitle(), expected.at(5));
     }
 
     void rerunWithoutChoiceShowsDialog()

@@ -195,7 +195,7 @@ private slots:
         prompter.choiceAnswers.enqueue(1);
         QTest::mouseClick(w->btnRun, Qt::LeftButton);
         QCOMPARE(resultsWindows(), 1);
-        QCOMPARE(prompter.choices.first().text, QString::fromUtf8(kRunQuestionScriptList));
+        QCOMPARE(prompter.choices.first().text, RunQuestionScriptList());
         w->RunOne(1);
         QCOMPARE(resultsWindows(), 2);
         // The routed execute command runs the list as F9 does.

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -32,6 +33,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -130,6 +132,34 @@ public:
     QPushButton* btOk;
     QLabel* lbInfo;
     QLineEdit* edText;
+};
+
+// A dialog whose controls a layout places: a button of its natural width
+// and an edit box that grows with the window.
+class TLayoutForm : public QDialog {
+    Q_OBJECT
+public:
+    TLayoutForm()
+    {
+        auto* row = new QHBoxLayout(this);
+        lbName = new QLabel("Name", this);
+        lbName->setObjectName("lbName");
+        edName = new QLineEdit(this);
+        edName->setObjectName("edName");
+        btOk = new QPushButton("OK", this);
+        btOk->setObjectName("btOk");
+        row->addWidget(lbName);
+        row->addWidget(edName, 1);
+        auto* buttons = new QVBoxLayout;
+        buttons->addWidget(btOk);
+        buttons->addStretch();
+        row->addLayout(buttons);
+        resize(600, 120);
+        PrepareWindow(this);
+    }
+    QLabel* lbName;
+    QLineEdit* edName;
+    QPushButton* btOk;
 };
 
 namespace {
@@ -318,6 +348,64 @@ private slots:
         TTestForm form;
         QCOMPARE(form.btOk->geometry(), geometry);
         QVERIFY(prompter_.boxes.isEmpty());
+    }
+
+    // A layout places its controls again at every pass: the size a value
+    // gives stays, as the control's fixed size, or as its least size when
+    // it grows with the layout; the fields left empty keep what the layout
+    // gives.
+    void viewInALayout_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("width");  // expected; 0: as without the value
+        QTest::addColumn<int>("height"); // expected; 0: as without the value
+        QTest::newRow("button, only the width") << "btOk" << ",,300" << 300 << 0;
+        QTest::newRow("button, only the height") << "btOk" << ",,,40" << 0 << 40;
+        QTest::newRow("button, left and top stay the layout's") << "btOk" << "5,5" << 0 << 0;
+        QTest::newRow("label, width and height") << "lbName" << ",,150,30" << 150 << 30;
+    }
+    void viewInALayout()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        start("");
+        TLayoutForm plain;
+        plain.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&plain));
+        QWidget* before = plain.findChild<QWidget*>(key);
+
+        start("[LayoutForm]\r\n" + key + ".View=" + value + "\r\n");
+        TLayoutForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QWidget* c = form.findChild<QWidget*>(key);
+        QCOMPARE(c->width(), width ? width : before->width());
+        QCOMPARE(c->height(), height ? height : before->height());
+        if (!width && !height)
+            QCOMPARE(c->pos(), before->pos());
+        // The next pass of the layout keeps it.
+        form.resize(700, 160);
+        QTRY_COMPARE(form.width(), 700);
+        QCOMPARE(c->width(), width ? width : before->width());
+        QVERIFY(prompter_.boxes.isEmpty());
+    }
+
+    // An edit box that grows with the window keeps growing: the width is
+    // its least width.
+    void viewOfAGrowingControlInALayout()
+    {
+        start("[LayoutForm]\r\nedName.View=,,300\r\n");
+        TLayoutForm form;
+        form.resize(400, 120);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.edName->width(), 300);
+        form.resize(900, 120);
+        QTRY_VERIFY(form.edName->width() > 500);
+        QCOMPARE(form.edName->minimumWidth(), 300);
     }
 
     void viewLook()

@@ -115,6 +115,41 @@ private slots:
         QCOMPARE(child.edMemo->toolTip(), QStringLiteral("Child list"));
     }
 
+    // A child window of the main frame gets its placement in its frame:
+    // the frame, not the window inside it, has the place and size given,
+    // and only the fields given change.
+    void childWindowViewPlacesItsFrame_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QRect>("expected"); // -1: as without the value
+        QTest::newRow("all four") << "10,20,300,200" << QRect(10, 20, 300, 200);
+        QTest::newRow("only the width") << ",,300" << QRect(-1, -1, 300, -1);
+        QTest::newRow("only the place") << "15,25" << QRect(15, 25, -1, -1);
+    }
+    void childWindowViewPlacesItsFrame()
+    {
+        QFETCH(QString, value);
+        QFETCH(QRect, expected);
+        start("[ChildTwo]\r\nChildTwo.View=" + value + "\r\n");
+        sqliteAlias(*env_, "V");
+        std::unique_ptr<TestForm> form = StartMainWindow("V");
+        QVERIFY(form->TargetDatabase.connected());
+        form->resize(1000, 800);
+        auto* plainChild = new RecorderChild("ChildOne");
+        TranslateWindow(plainChild);
+        const QRect plain = form->AddChild(plainChild)->geometry();
+        plainChild->close();
+        QTRY_VERIFY(form->ChildForms().isEmpty());
+
+        auto* child = new RecorderChild("ChildTwo");
+        TranslateWindow(child);
+        const QRect g = form->AddChild(child)->geometry();
+        QCOMPARE(g.x(), expected.x() == -1 ? plain.x() : expected.x());
+        QCOMPARE(g.y(), expected.y() == -1 ? plain.y() : expected.y());
+        QCOMPARE(g.width(), expected.width() == -1 ? plain.width() : expected.width());
+        QCOMPARE(g.height(), expected.height() == -1 ? plain.height() : expected.height());
+    }
+
     // Without a language file every window keeps its own texts.
     void noLanguageFile()
     {

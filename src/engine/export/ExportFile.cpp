@@ -3,6 +3,7 @@
 
 #include "db/DbError.h"
 #include "session/Prompter.h"
+#include "lang/LangUnit.h"
 #include "session/SessionState.h"
 #include "text/CodePage.h"
 #include "text/FileWrite.h"
@@ -192,6 +193,5 @@ QString ReplacedCharsText(const ExportSummary& summary)
 
 QString ExportStoppedText(qint64 rows)
 {
-    return QStringLiteral("Export stopped by the user after ") + CountText(rows, QStringLiteral("row"), QStringLiteral("rows"))
-        + QStringLiteral(": no file was written.");
+    return FormatMsg(Msg(rows == 1 ? 78 : 79), {QString::number(rows)});
 }

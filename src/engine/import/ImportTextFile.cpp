@@ -684,9 +684,8 @@ TextImportResult TextImport::run()
     }
     appender_.reset();
     if (result_.started && result_.cancelled)
-        MessageBox(StoppedText(result_.imported, QStringLiteral("record"), QStringLiteral("records"),
-                               QStringLiteral("imported")),
-                   Msg(0), Mb::IconInformation);
+        MessageBox(FormatMsg(Msg(result_.imported == 1 ? 80 : 81), {QString::number(result_.imported)}), Msg(0),
+                   Mb::IconInformation);
     else if (result_.started)
         MessageBox(FormatMsg(Msg(38), {QString::number(result_.imported)}), Msg(0), Mb::IconInformation);
     result_.failure = failure;

@@ -8,6 +8,7 @@
 #include "scripts/ScriptLog.h"
 #include "session/JobCancel.h"
 #include "session/Prompter.h"
+#include "lang/LangUnit.h"
 #include "session/SessionState.h"
 #include "session/ZelUtil.h"
 #include "text/Formats.h"
@@ -371,9 +372,10 @@ MoveOutcome MoveTable(const QString& source, const QString& destination, bool de
     if (result != -1)
         result = int(qMin<qint64>(skipped, INT_MAX));
     if (out.cancelled) {
+        // The session log keeps its own words; the box speaks the user's.
         const QString text = StoppedText(out.moved, QStringLiteral("row"), QStringLiteral("rows"), QStringLiteral("moved"));
         WriteLog(text + QStringLiteral(" (\"") + source + QStringLiteral("\" to \"") + destination + QStringLiteral("\")"));
-        MessageBox(text, QStringLiteral("Information"), Mb::IconInformation);
+        MessageBox(FormatMsg(Msg(out.moved == 1 ? 84 : 85), {QString::number(out.moved)}), Msg(0), Mb::IconInformation);
     }
 
     if (!report.isEmpty())

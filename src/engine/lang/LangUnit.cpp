@@ -3,6 +3,10 @@
 #include "session/Paths.h"
 #include "session/SessionState.h"
 #include "text/Escapes.h"
+#include "db/DbError.h"
+
+#include <QDir>
+#include <QSettings>
 
 LangData& Lang()
 {
@@ -38,6 +42,62 @@ void StartLanguage(const QString& languageName, bool captureMode)
     lang.File.load(lang.FileName);
     lang.CaptureMode = captureMode;
     lang.Originals.clear();
+    lang.Loaded = true;
+    LoadGlobalFont();
+    LoadMessageTable();
+}
+
+QStringList AvailableLanguages()
+{
+    QStringList names;
+    const QDir folder(Paths::programFolder());
+    for (const QFileInfo& f : folder.entryInfoList({QStringLiteral("*.lng")}, QDir::Files | QDir::Readable, QDir::Name))
+        names << f.completeBaseName();
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+QString FindLanguage(const QString& name)
+{
+    for (const QString& language : AvailableLanguages())
+        if (language.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            return language;
+    return {};
+}
+
+namespace {
+QString settingsFile() { return Paths::configFolder() + QStringLiteral("settings.ini"); }
+const QString kLanguageKey = QStringLiteral("Language/Name");
+}
+
+QString ChosenLanguage()
+{
+    return QSettings(settingsFile(), QSettings::IniFormat).value(kLanguageKey).toString();
+}
+
+void SaveLanguageChoice(const QString& languageName)
+{
+    if (!Paths::ensureFolder(Paths::configFolder()))
+        throw DbError(QStringLiteral("Cannot create the folder %1.").arg(Paths::configFolder()));
+    QSettings settings(settingsFile(), QSettings::IniFormat);
+    settings.setValue(kLanguageKey, languageName);
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        throw DbError(QStringLiteral("Cannot write %1.").arg(settingsFile()));
+}
+
+QString StartupLanguage()
+{
+    const QString chosen = FindLanguage(ChosenLanguage());
+    return chosen.isEmpty() ? LanguageName() : chosen;
+}
+
+void SwitchLanguage(const QString& languageName)
+{
+    LangData& lang = Lang();
+    lang.FileName = LanguageFileName(languageName);
+    lang.File.clear();
+    lang.File.load(lang.FileName);
     lang.Loaded = true;
     LoadGlobalFont();
     LoadMessageTable();

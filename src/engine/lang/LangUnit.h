@@ -54,6 +54,29 @@ QString FormsFolder();
 // were held.
 void StartLanguage(const QString& languageName, bool captureMode);
 
+// The languages the program folder has files for (the names of its ".lng"
+// files without the extension), sorted.
+QStringList AvailableLanguages();
+// The language of that name among the available ones, letter case ignored;
+// empty when the program folder has no such file.
+QString FindLanguage(const QString& name);
+
+// The language chosen inside the program (Options > Language), kept in the
+// configuration folder; empty when none was chosen.
+QString ChosenLanguage();
+// Remembers the choice; raises DbError when the configuration cannot be
+// written.
+void SaveLanguageChoice(const QString& languageName);
+// The language the program starts in: the one chosen inside the program
+// while its file exists, else the system's.
+QString StartupLanguage();
+
+// Changes the language of a running program: the file of that language is
+// read into memory in place of the current one, with its global font
+// settings and message table. Capture mode and the captured originals stay.
+// The windows are retranslated by the caller.
+void SwitchLanguage(const QString& languageName);
+
 // Re-reads "Global" ("Font.Name": "_" or missing = none; "Font.Charset":
 // missing or not a number = -1).
 void LoadGlobalFont();

@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 #include "session/JobCancel.h"
 #include "session/Prompter.h"
+#include "lang/LangUnit.h"
 #include "session/SessionState.h"
 #include "session/ZelUtil.h"
 #include "text/CodePage.h"
@@ -12,6 +13,9 @@ const char* const kRunQuestionMainWindow =
     "Грешка при изпълнение на скрипт.\r\nЩе продължите ли с останалите файлове ?";
 const char* const kRunQuestionScriptList =
     "Грешка при изпълнение на скрипт.\r\nЩе продължите ли с останалите файли ?";
+
+QString RunQuestionMainWindow() { return Msg(57); }
+QString RunQuestionScriptList() { return Msg(58); }
 
 namespace {
 
@@ -61,7 +65,7 @@ ScriptFileResult RunScript(const QString& fileName, const ScriptRunOptions& opti
         ProgressSink& progress = Progress();
         auto stop = [&]() {
             result.cancelled = result.halted = true;
-            stopText = StoppedText(run, QStringLiteral("statement"), QStringLiteral("statements"), QStringLiteral("run"));
+            stopText = FormatMsg(Msg(run == 1 ? 82 : 83), {QString::number(run)});
         };
         auto send = [&](const ScriptStatement& statement) {
             if (progress.cancelRequested()) {

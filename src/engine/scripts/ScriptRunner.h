@@ -69,7 +69,10 @@ struct ScriptRunOutcome {
                             // two statements or two files
 };
 
-// The question texts of the two callers.
+// The question texts of the two callers, from the message table.
+QString RunQuestionMainWindow();
+QString RunQuestionScriptList();
+// Their wording when no language file gives them.
 extern const char* const kRunQuestionMainWindow;
 extern const char* const kRunQuestionScriptList;
 

@@ -109,6 +109,42 @@ QString builtInMessage(int n)
     case 46: return QStringLiteral("is not a valid date and time.");
     case 51: return QStringLiteral("Stop the Operation");
     case 54: return QStringLiteral("Processing");
+    // Texts shown only to the user that the program words in Bulgarian when
+    // no language file gives them: the structure windows' index failures,
+    // the question after a failed script file (from the main window and from
+    // a script list), the lines and verdicts of the script results window
+    // and the script list's overwrite question.
+    case 55: return QStringLiteral("Възникна грешка при индексиране на таблицата.");
+    case 56: return QStringLiteral("Възникна проблем при зареждане на Index дефинициите.\r\nПроверете индексите на таблицата !");
+    case 57: return QStringLiteral("Грешка при изпълнение на скрипт.\r\nЩе продължите ли с останалите файлове ?");
+    case 58: return QStringLiteral("Грешка при изпълнение на скрипт.\r\nЩе продължите ли с останалите файли ?");
+    case 59: return QStringLiteral("Изпълнение на скрипт, ");
+    case 60: return QStringLiteral(" -=- СТАРТ -=- ");
+    case 61: return QStringLiteral(" -=- КРАЙ -=- ");
+    case 62: return QStringLiteral("- намерени грешки при изпълнение");
+    case 63: return QStringLiteral("- всички файли са изпълниени успешно");
+    case 64: return QStringLiteral("ok");
+    case 65: return QStringLiteral("failed");
+    case 66: return QStringLiteral("found error(s)");
+    case 67: return QStringLiteral("passed");
+    case 68: return QStringLiteral("Искате ли да презапишете списъка ?");
+    // Key field synchronization: the title and text of the list of skipped
+    // values and the stop button of its invalid-data dialog; then the DDL
+    // window's reindex report.
+    case 69: return QStringLiteral("Пропуснати (и несинхронизирани) данни:");
+    case 70: return QStringLiteral("Прекратяване на синхронизацията");
+    case 76: return QStringLiteral("Synhronize Key Field");
+    case 77: return QStringLiteral("Done.");
+    // A job the user stopped: an export (one row, more rows), a text import,
+    // a script file and a data move.
+    case 78: return QStringLiteral("Export stopped by the user after %d row: no file was written.");
+    case 79: return QStringLiteral("Export stopped by the user after %d rows: no file was written.");
+    case 80: return QStringLiteral("%d record imported, stopped by the user");
+    case 81: return QStringLiteral("%d records imported, stopped by the user");
+    case 82: return QStringLiteral("%d statement run, stopped by the user");
+    case 83: return QStringLiteral("%d statements run, stopped by the user");
+    case 84: return QStringLiteral("%d row moved, stopped by the user");
+    case 85: return QStringLiteral("%d rows moved, stopped by the user");
     default: return QStringLiteral("Missing message %1. Check the \"*.lng\" file.").arg(n);
     }
 }

@@ -276,9 +276,7 @@ public:
             table.updateIndexDefs();
             indexes = table.indexDefs();
         } catch (const DbError& e) {
-            MessageBox(QStringLiteral("Възникна проблем при зареждане на Index дефинициите.\r\n"
-                                      "Проверете индексите на таблицата !\r\n")
-                           + e.message(),
+            MessageBox(Msg(56) + QStringLiteral("\r\n") + e.message(),
                        Msg(2), Mb::IconStop);
         }
         const int n = table.active() ? table.fieldCount() : 0;

@@ -26,6 +26,7 @@
 #include "db/DbError.h"
 #include "db/DbSession.h"
 #include "db/Table.h"
+#include "lang/LanguageMenu.h"
 #include "lang/TransformMenu.h"
 #include "lang/TranslateUnit.h"
 #include "scripts/ScriptLog.h"
@@ -207,6 +208,7 @@ void TQuarloForm::createMenus()
     mnSybase5->setStatusTip(sybaseHint);
     mnSybase5->setToolTip(sybaseHint);
     mnExportSetup = item(mnOptions, "mnExportSetup", QStringLiteral("Export Setup"));
+    InstallLanguageMenu(mnOptions, this);
 
     mnWindow = menu("mnWindow", QStringLiteral("&Window"));
     mnClose = item(mnWindow, "mnClose", QStringLiteral("Close"), QKeySequence(Qt::Key_F4));
@@ -412,6 +414,7 @@ QMdiSubWindow* TQuarloForm::AddChild(QWidget* form)
     form->installEventFilter(new FrameFollower(sub));
     InstallTransformItem(sub);
     sub->show();
+    ApplyViewToFrame(form, sub);
     mdiArea_->setActiveSubWindow(sub);
     return sub;
 }
@@ -793,7 +796,7 @@ void TQuarloForm::mnRunScriptsClick()
     dlgOpenScript.filterIndex = result.filterIndex;
     OpenScriptFiles = result.files;
     guarded([this] {
-        RunScriptFilesInWindow(this, this, OpenScriptFiles, QString::fromUtf8(kRunQuestionMainWindow));
+        RunScriptFilesInWindow(this, this, OpenScriptFiles, RunQuestionMainWindow());
     });
 }
 
@@ -805,7 +808,7 @@ void TQuarloForm::mnRerunScriptsClick()
         return;
     }
     guarded([this] {
-        RunScriptFilesInWindow(this, this, OpenScriptFiles, QString::fromUtf8(kRunQuestionMainWindow));
+        RunScriptFilesInWindow(this, this, OpenScriptFiles, RunQuestionMainWindow());
     });
 }
 void TQuarloForm::mnScriptListsClick()

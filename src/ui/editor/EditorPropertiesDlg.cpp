@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QFormLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -36,7 +37,10 @@ TEditorPropertiesDlg::TEditorPropertiesDlg(TSqlEditor* editor, QWidget* parent)
     auto* form = new QFormLayout;
     btFont = new QPushButton(this);
     btFont->setObjectName(QStringLiteral("btFont"));
-    form->addRow(QStringLiteral("&Font"), btFont);
+    auto* lbFont = new QLabel(QStringLiteral("&Font"), this);
+    lbFont->setObjectName(QStringLiteral("lbFont"));
+    lbFont->setBuddy(btFont);
+    form->addRow(lbFont, btFont);
     connect(btFont, &QPushButton::clicked, this, [this] {
         bool ok = false;
         const QFont f = QFontDialog::getFont(&ok, font_, this);
@@ -49,16 +53,24 @@ TEditorPropertiesDlg::TEditorPropertiesDlg(TSqlEditor* editor, QWidget* parent)
         ColourItem& item = colours_[i];
         item.button = new QPushButton(this);
         item.button->setObjectName(QStringLiteral("btColour") + QString::number(i));
-        form->addRow(item.caption, item.button);
+        auto* label = new QLabel(item.caption, this);
+        label->setObjectName(QStringLiteral("lbColour") + QString::number(i));
+        label->setBuddy(item.button);
+        form->addRow(label, item.button);
         showColour(item);
-        connect(item.button, &QPushButton::clicked, this, [this, i] {
-            const QColor c = QColorDialog::getColor(colours_[i].colour, this, colours_[i].caption);
+        // The colour box is titled with the label as translated.
+        connect(item.button, &QPushButton::clicked, this, [this, i, label] {
+            const QColor c = QColorDialog::getColor(colours_[i].colour, this, label->text().remove(u'&'));
             if (c.isValid())
                 SetColour(i, c);
         });
     }
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btOk"));
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btCancel"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

@@ -15,12 +15,14 @@
 #include <QAbstractItemModel>
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFile>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -169,6 +171,62 @@ bool parseColour(const QString& field, QColor& colour, bool& keep)
     return true;
 }
 
+const char* const kFrameView = "quarlo_frameView";
+
+// A window's own placement. Only the fields given change: moving a window
+// that is not shown yet would also stop the window system from placing it.
+// A child window of the main frame is placed by its frame once it is in
+// one, so the fields are kept for the frame as well.
+void placeWindow(QWidget* w, const int geo[4], const bool set[4])
+{
+    if (set[0] || set[1])
+        w->move(set[0] ? geo[0] : w->x(), set[1] ? geo[1] : w->y());
+    if (set[2] || set[3])
+        w->resize(set[2] ? geo[2] : w->width(), set[3] ? geo[3] : w->height());
+    QVariantList fields;
+    for (int i = 0; i < 4; ++i)
+        fields << (set[i] ? QVariant(geo[i]) : QVariant());
+    w->setProperty(kFrameView, fields);
+}
+
+bool layoutHolds(const QLayout* layout, const QWidget* w)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == w || (item->layout() && layoutHolds(item->layout(), w)))
+            return true;
+    }
+    return false;
+}
+
+// Whether a layout of the parent places the control: it would undo any
+// geometry set directly at its next pass.
+bool inLayout(const QWidget* w)
+{
+    const QWidget* parent = w->parentWidget();
+    return parent && parent->layout() && layoutHolds(parent->layout(), w);
+}
+
+// The size of a control its layout places: a control that grows with the
+// layout keeps growing and gets the value as its least size; any other
+// gets it as its fixed size. Left and top belong to the layout.
+void sizeInLayout(QWidget* w, const int geo[4], const bool set[4])
+{
+    const QSizePolicy policy = w->sizePolicy();
+    if (set[2]) {
+        if (policy.horizontalPolicy() & QSizePolicy::ExpandFlag)
+            w->setMinimumWidth(geo[2]);
+        else
+            w->setFixedWidth(geo[2]);
+    }
+    if (set[3]) {
+        if (policy.verticalPolicy() & QSizePolicy::ExpandFlag)
+            w->setMinimumHeight(geo[3]);
+        else
+            w->setFixedHeight(geo[3]);
+    }
+}
+
 class Walker {
 public:
     enum Mode { Apply, Collect };
@@ -185,6 +243,13 @@ public:
         const auto font = values_.constFind(QStringLiteral("font.name"));
         if (font != values_.constEnd())
             fontName_ = font->trimmed() == QLatin1String("_") ? QString() : font->trimmed();
+    }
+
+    // Applies the given values (lower-case key -> decoded text) instead of
+    // a section of the file.
+    Walker(QWidget* root, QHash<QString, QString> values)
+        : mode_(Apply), root_(root), values_(std::move(values)), fontName_(Lang().FontName)
+    {
     }
 
     void run()
@@ -350,9 +415,9 @@ private:
 
         if (set[0] || set[1] || set[2] || set[3]) {
             if (isRoot || w->isWindow()) {
-                const QPoint pos = w->pos();
-                w->move(set[0] ? geo[0] : pos.x(), set[1] ? geo[1] : pos.y());
-                w->resize(set[2] ? geo[2] : w->width(), set[3] ? geo[3] : w->height());
+                placeWindow(w, geo, set);
+            } else if (inLayout(w)) {
+                sizeInLayout(w, geo, set);
             } else {
                 QRect g = w->geometry();
                 g = QRect(set[0] ? geo[0] : g.x(), set[1] ? geo[1] : g.y(),
@@ -550,11 +615,82 @@ void ApplyMenuHint(QAction* item, const QString& value)
     item->setStatusTip(hint);
 }
 
+void ApplyViewToFrame(const QWidget* form, QWidget* frame)
+{
+    const QVariantList fields = form->property(kFrameView).toList();
+    if (fields.size() != 4)
+        return;
+    auto field = [&fields](int i, int keep) { return fields.at(i).isValid() ? fields.at(i).toInt() : keep; };
+    if (fields.at(0).isValid() || fields.at(1).isValid())
+        frame->move(field(0, frame->x()), field(1, frame->y()));
+    if (fields.at(2).isValid() || fields.at(3).isValid())
+        frame->resize(field(2, frame->width()), field(3, frame->height()));
+}
+
 QStringList CollectWindowTexts(QWidget* form)
 {
     Walker walker(Walker::Collect, form, WindowName(form));
     walker.run();
     return walker.lines();
+}
+
+namespace {
+
+// What a window showed before its first translation, and what it showed
+// right after its last one: a later change of language replaces only the
+// texts that are still as translated (the ones the program has set since,
+// a table's name in the caption, stay).
+const char* const kOwnTexts = "quarlo_ownTexts";
+const char* const kShownTexts = "quarlo_shownTexts";
+
+// key=value lines (values encoded) as lower-case key -> decoded value.
+QHash<QString, QString> textsByKey(const QStringList& lines)
+{
+    QHash<QString, QString> texts;
+    for (const QString& line : lines) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq > 0)
+            texts.insert(line.left(eq).toLower(), Escapes::decode(line.mid(eq + 1)));
+    }
+    texts.remove(QStringLiteral("font.name"));
+    return texts;
+}
+
+void retranslate(QWidget* form)
+{
+    const QString name = WindowName(form);
+    const QHash<QString, QString> own = textsByKey(form->property(kOwnTexts).toStringList());
+    const QHash<QString, QString> shown = textsByKey(form->property(kShownTexts).toStringList());
+    const QHash<QString, QString> now = textsByKey(CollectWindowTexts(form));
+    const IniFile& file = Lang().File;
+    QHash<QString, QString> keyNames; // lower-case -> as the file writes it
+    for (const QString& key : file.keys(name))
+        keyNames.insert(key.toLower(), key);
+
+    QHash<QString, QString> values;
+    for (auto it = shown.constBegin(); it != shown.constEnd(); ++it) {
+        if (!now.contains(it.key()) || now.value(it.key()) != it.value())
+            continue; // changed by the program since
+        const auto inFile = keyNames.constFind(it.key());
+        if (inFile != keyNames.constEnd())
+            values.insert(it.key(), Escapes::decode(file.value(name, *inFile)));
+        else if (own.contains(it.key()))
+            values.insert(it.key(), own.value(it.key()));
+    }
+    Walker walker(form, values);
+    walker.run();
+
+    // The texts the program changed stay out of later switches too: only
+    // the keys just applied take what the window shows now.
+    const QHash<QString, QString> after = textsByKey(CollectWindowTexts(form));
+    QStringList record;
+    for (auto it = shown.constBegin(); it != shown.constEnd(); ++it) {
+        const QString text = values.contains(it.key()) ? after.value(it.key()) : it.value();
+        record << it.key() + u'=' + Escapes::encode(text);
+    }
+    form->setProperty(kShownTexts, record);
+}
+
 }
 
 void TranslateWindow(QWidget* form)
@@ -563,14 +699,48 @@ void TranslateWindow(QWidget* form)
     const QString name = WindowName(form);
     if (!lang.Loaded || name.isEmpty())
         return;
-    if (!lang.File.sectionExists(name) && lang.FontName.isEmpty() && lang.FontCharset == -1)
+    const QStringList own = CollectWindowTexts(form);
+    if (!form->property(kOwnTexts).isValid())
+        form->setProperty(kOwnTexts, own);
+    if (lang.File.sectionExists(name) || !lang.FontName.isEmpty() || lang.FontCharset != -1) {
+        if (lang.CaptureMode && !lang.Originals.contains(name))
+            lang.Originals.insert(name, own);
+        Walker walker(Walker::Apply, form, name);
+        walker.run();
+        if (!walker.errors().isEmpty())
+            MessageBox(walker.errors().join('\r'), Msg(2), Mb::IconStop);
+    }
+    form->setProperty(kShownTexts, CollectWindowTexts(form));
+}
+
+void RetranslateWindow(QWidget* form)
+{
+    if (!Lang().Loaded || WindowName(form).isEmpty())
         return;
-    if (lang.CaptureMode && !lang.Originals.contains(name))
-        lang.Originals.insert(name, CollectWindowTexts(form));
-    Walker walker(Walker::Apply, form, name);
-    walker.run();
-    if (!walker.errors().isEmpty())
-        MessageBox(walker.errors().join('\r'), Msg(2), Mb::IconStop);
+    if (!form->property(kOwnTexts).isValid()) {
+        TranslateWindow(form);
+        return;
+    }
+    retranslate(form);
+}
+
+QList<QWidget*> TranslatedWindows()
+{
+    QList<QWidget*> windows;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->property(kOwnTexts).isValid() && !windows.contains(top))
+            windows << top;
+        for (QWidget* w : top->findChildren<QWidget*>())
+            if (w->property(kOwnTexts).isValid() && !windows.contains(w))
+                windows << w;
+    }
+    return windows;
+}
+
+void RetranslateAllWindows()
+{
+    for (QWidget* w : TranslatedWindows())
+        RetranslateWindow(w);
 }
 
 void ApplyFormTexts(QWidget* form)

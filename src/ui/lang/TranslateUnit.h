@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,23 @@ void PrepareWindow(QWidget* form);
 // mode the window's own texts are kept first, at the first creation of a
 // window of that name.
 void TranslateWindow(QWidget* form);
+
+// Places a child window's frame as the ".View" of the window asked, once
+// the window is in its frame (the frame would otherwise keep the place and
+// size the frame area gives it). Only the fields the value gave change.
+void ApplyViewToFrame(const QWidget* form, QWidget* frame);
+
+// Translates a window again from the language file now in memory, after a
+// change of language: each text and hint that is still as the last
+// translation left it takes the new file's value, or the window's own text
+// when the new file has none; texts the program has changed since stay.
+// Placement and look (".View") are not applied again.
+void RetranslateWindow(QWidget* form);
+// The open windows that were translated at their creation (top-level
+// windows and the child windows of the main frame).
+QList<QWidget*> TranslatedWindows();
+// RetranslateWindow for every one of them.
+void RetranslateAllWindows();
 
 // The window's own texts as key=value lines, in the order of the walk
 // (texts encoded with the file escapes, hints listed even when empty,

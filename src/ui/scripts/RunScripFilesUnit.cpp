@@ -4,6 +4,7 @@
 #include "app/QuarloUnit.h"
 #include "lang/TranslateUnit.h"
 #include "session/ProgressSink.h"
+#include "session/SessionState.h"
 #include "text/Formats.h"
 
 #include <QApplication>
@@ -116,9 +117,9 @@ void TRunScripFilesForm::runStarted(int fileCount)
     Gauge->setMaximum(fileCount);
     Gauge->setValue(0);
     const QDateTime now = QDateTime::currentDateTime();
-    addLine(QStringLiteral("Изпълнение на скрипт, ") + Formats::date(now.date()) + QLatin1Char(' ')
+    addLine(Msg(59) + Formats::date(now.date()) + QLatin1Char(' ')
             + now.time().toString(QStringLiteral("hh:mm:ss")));
-    addLine(QStringLiteral(" -=- СТАРТ -=- "));
+    addLine(Msg(60));
     addLine(QString());
 }
 
@@ -133,11 +134,11 @@ void TRunScripFilesForm::fileStarted(int, const QString& fileName)
 void TRunScripFilesForm::fileFinished(const QString&, const QString& result)
 {
     if (result.isEmpty()) {
-        writeStatus(QStringLiteral("ok"), Qt::blue);
+        writeStatus(Msg(64), Qt::blue);
         return;
     }
     HadErrors = true;
-    writeStatus(QStringLiteral("failed"), Qt::red);
+    writeStatus(Msg(65), Qt::red);
     addLine(QString());
     QString text = result;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -148,13 +149,13 @@ void TRunScripFilesForm::fileFinished(const QString&, const QString& result)
 void TRunScripFilesForm::runFinished(bool hadErrors)
 {
     addLine(QString());
-    addLine(QStringLiteral(" -=- КРАЙ -=- "));
+    addLine(Msg(61));
     if (hadErrors) {
-        addLine(QStringLiteral("- намерени грешки при изпълнение"));
-        setWindowTitle(windowTitle() + QStringLiteral("found error(s)"));
+        addLine(Msg(62));
+        setWindowTitle(windowTitle() + Msg(66));
     } else {
-        setWindowTitle(windowTitle() + QStringLiteral("passed"));
-        addLine(QStringLiteral("- всички файли са изпълниени успешно"));
+        setWindowTitle(windowTitle() + Msg(67));
+        addLine(Msg(63));
     }
     btnOK->setFocus();
 }

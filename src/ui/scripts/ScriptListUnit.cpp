@@ -8,6 +8,7 @@
 #include "scripts/ScriptLists.h"
 #include "scripts/ScriptRunner.h"
 #include "session/Prompter.h"
+#include "session/SessionState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -176,7 +177,7 @@ void TScriptListForm::btnOpenClick()
 void TScriptListForm::runFiles(const QStringList& files)
 {
     if (main_)
-        RunScriptFilesInWindow(main_, this, files, QString::fromUtf8(kRunQuestionScriptList));
+        RunScriptFilesInWindow(main_, this, files, RunQuestionScriptList());
 }
 
 void TScriptListForm::btnRunClick()
@@ -264,7 +265,7 @@ void TScriptListForm::btnSaveClick()
     guarded([&] {
         const QString path = ScriptLists::ListPath(ScriptListFolder, name);
         if (QFileInfo::exists(path)
-            && MessageBox(QStringLiteral("Искате ли да презапишете списъка ?"), QStringLiteral("Confirm"),
+            && MessageBox(Msg(68), Msg(4),
                           Mb::YesNo | Mb::IconQuestion) != Mb::IdYes)
             return;
         ScriptLists::SaveList(path, itemsOf(FileItems));

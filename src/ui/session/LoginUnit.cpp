@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -13,7 +14,8 @@ TLoginForm::TLoginForm(const QString& alias, QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("LoginForm"));
     setWindowTitle(QStringLiteral("Database Login"));
 
-    lbDatabase = new QLabel(QStringLiteral("Database: ") + alias, this);
+    // The alias follows the translated caption (set after the translation).
+    lbDatabase = new QLabel(QStringLiteral("Database: "), this);
     lbDatabase->setObjectName(QStringLiteral("lbDatabase"));
     edUserName = new QLineEdit(this);
     edUserName->setObjectName(QStringLiteral("edUserName"));
@@ -21,11 +23,21 @@ TLoginForm::TLoginForm(const QString& alias, QWidget* parent) : QDialog(parent)
     edPassword->setObjectName(QStringLiteral("edPassword"));
     edPassword->setEchoMode(QLineEdit::Password);
 
+    auto* lbUserName = new QLabel(QStringLiteral("&User Name:"), this);
+    lbUserName->setObjectName(QStringLiteral("lbUserName"));
+    lbUserName->setBuddy(edUserName);
+    auto* lbPassword = new QLabel(QStringLiteral("&Password:"), this);
+    lbPassword->setObjectName(QStringLiteral("lbPassword"));
+    lbPassword->setBuddy(edPassword);
     auto* fields = new QFormLayout;
-    fields->addRow(QStringLiteral("&User Name:"), edUserName);
-    fields->addRow(QStringLiteral("&Password:"), edPassword);
+    fields->addRow(lbUserName, edUserName);
+    fields->addRow(lbPassword, edPassword);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btOk"));
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btCancel"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -35,6 +47,7 @@ TLoginForm::TLoginForm(const QString& alias, QWidget* parent) : QDialog(parent)
     layout->addWidget(buttons);
     setMinimumWidth(300);
     PrepareWindow(this);
+    lbDatabase->setText(lbDatabase->text() + alias);
     edUserName->setFocus();
 }
 

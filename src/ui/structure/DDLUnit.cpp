@@ -197,9 +197,9 @@ void TDDLForm::tbReindexClick()
         return;
     try {
         source_->Reindex(DdlNode{item->text(0), item->data(0, IdRole).toLongLong(), DdlTable, {}});
-        MessageBox(QStringLiteral("Done."), Msg(0), Mb::IconInformation);
+        MessageBox(Msg(77), Msg(0), Mb::IconInformation);
     } catch (const DbError& e) {
-        MessageBox(QStringLiteral("Възникна грешка при индексиране на таблицата.\r\n") + e.message(), Msg(2),
+        MessageBox(Msg(55) + QStringLiteral("\r\n") + e.message(), Msg(2),
                    Mb::IconStop);
     }
 }

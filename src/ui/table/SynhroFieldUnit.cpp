@@ -40,7 +40,7 @@ TSynhroFieldForm::TSynhroFieldForm(Connection* database, QWidget* parent)
     cbFieldName->setMinimumWidth(150);
     lbFieldName->setBuddy(cbFieldName);
     ImportErrForm = new TImportErrForm1(this);
-    ImportErrForm->btAbort->setText(QStringLiteral("Прекратяване на синхронизацията"));
+    ImportErrForm->btAbort->setText(Msg(70));
 
     // Two rows: the table (widened) and the field; the filter below them.
     delete pnTop->layout();
@@ -126,8 +126,6 @@ void TSynhroFieldForm::Execute()
 // matches nothing comes back with the user's own text as the starting point.
 SyncAnswer TSynhroFieldForm::askInvalidData(const SyncQuestion& q)
 {
-    ImportErrForm->lbDataLbl->setText(QStringLiteral("Неразпознати данни:"));
-    ImportErrForm->lbListBox->setText(QStringLiteral("Изберете от списък:"));
     ImportErrForm->SetData(q.Stored, q.Valid);
     if (q.Preselected >= 0 && q.Preselected < q.Valid.size()) {
         ImportErrForm->edData->setCurrentIndex(q.Preselected);
@@ -147,7 +145,7 @@ void TSynhroFieldForm::listSkipped(const QString& value)
         skipped_->edMemo->appendPlainText(value);
         return;
     }
-    QWidget* list = TMsgListForm::ShowMessageList(QStringLiteral("Synhronize Key Field"), QStringLiteral("Пропуснати (и несинхронизирани) данни:"),
+    QWidget* list = TMsgListForm::ShowMessageList(Msg(76), Msg(69),
                                                   value, false, this);
     skipped_ = qobject_cast<TMsgListForm*>(list);
 }
