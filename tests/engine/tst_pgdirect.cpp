@@ -22,19 +22,6 @@
     db->execute("COMMIT WORK")
 
 namespace {
-QList<QVariantList> rowsOf(Connection& c, const QString& sql)
-{
-    QList<QVariantList> out;
-    auto cursor = c.openCursor(sql);
-    const int n = cursor->record().count();
-    while (cursor->next()) {
-        QVariantList row;
-        for (int i = 0; i < n; ++i)
-            row << cursor->value(i);
-        out << row;
-    }
-    return out;
-}
 }
 
 class TestPgDirect : public QObject {

@@ -26,19 +26,6 @@
 #define CONNECT_OR_SKIP(driver) QUARLO_PG_OR_SKIP(connectTo(driver))
 
 namespace {
-QList<QVariantList> rowsOf(Connection& c, const QString& sql)
-{
-    QList<QVariantList> out;
-    auto cursor = c.openCursor(sql);
-    const int n = cursor->record().count();
-    while (cursor->next()) {
-        QVariantList row;
-        for (int i = 0; i < n; ++i)
-            row << cursor->value(i);
-        out << row;
-    }
-    return out;
-}
 
 // Rows as texts, NULL as "<null>": one comparison for every driver.
 QStringList textRows(Connection& c, const QString& sql)

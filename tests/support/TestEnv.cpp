@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/DbSession.h"
+#include "db/RowCursor.h"
 #include "session/SessionState.h"
 
 #include <QDir>
@@ -109,6 +110,20 @@ QString TestEnv::writeFile(const QString& name, const QByteArray& bytes) const
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
         qFatal("cannot write the test file %s", qPrintable(path));
     return path;
+}
+
+QList<QVariantList> rowsOf(Connection& c, const QString& sql)
+{
+    QList<QVariantList> out;
+    auto cursor = c.openCursor(sql);
+    const int n = cursor->record().count();
+    while (cursor->next()) {
+        QVariantList row;
+        for (int i = 0; i < n; ++i)
+            row << cursor->value(i);
+        out << row;
+    }
+    return out;
 }
 
 void dropTables(Connection& c, std::initializer_list<const char*> tables)

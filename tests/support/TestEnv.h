@@ -39,6 +39,9 @@ private:
     QTemporaryDir dir_;
 };
 
+// Every row of the statement's result, read through the connection's cursor.
+QList<QVariantList> rowsOf(Connection& c, const QString& sql);
+
 // Drops the tables a test makes (those left by an earlier run) and commits,
 // so the test starts from the same database on every run.
 void dropTables(Connection& c, std::initializer_list<const char*> tables);
