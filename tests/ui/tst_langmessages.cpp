@@ -8,14 +8,20 @@
 #include "TableFixtures.h"
 
 #include "app/PendingChanges.h"
+#include "db/Alias.h"
+#include "export/ExportFile.h"
 #include "import/DravikScript.h"
+#include "import/MoveTableData.h"
+#include "lang/LangEdit.h"
 #include "lang/LangUnit.h"
+#include "structure/StructureExport.h"
 #include "structure/StructureImport.h"
 #include "table/RecordOps.h"
 #include "table/SynhroFieldUnit.h"
 
 #include <QFile>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QtTest>
 
 namespace {
@@ -85,7 +91,8 @@ private slots:
             "main window: quit",          "main window: uncommitted work", "table window: caption",
             "table window: delete",       "table window: repeat value",    "key field synchronization: empty file",
             "Dravik script: stopped",     "Dravik script: unknown name",   "search: not found",
-            "structure import: stopped",
+            "structure import: stopped",  "structure export: warnings",  "data move: no destination",
+            "alias manager: checks",      "export: replaced characters", "translation editor: hint warning",
         };
         for (const char* language : {"English", "Bulgarian"})
             for (const char* area : areas)
@@ -126,6 +133,11 @@ private slots:
             QVERIFY(w);
             texts << w->windowTitle();
             QVERIFY(w->windowTitle().endsWith(": S"));
+            // the status bar's record counter follows the active grid
+            QTest::qWait(50);
+            auto* record = fx.form->findChild<QLabel*>("lbRecord");
+            QVERIFY(record);
+            texts << record->text();
         } else if (area == "table window: delete") {
             TDbTableForm* w = fx.open("S");
             QVERIFY(w);
@@ -163,6 +175,25 @@ private slots:
             State().CurrentConnection = &fx.form->TargetDatabase;
             progress.cancelAfter = 0;
             texts << ImportStructure(file, StructureServer::SQLite);
+        } else if (area == "structure export: warnings") {
+            texts << DefinitionWarningText("View", "v1", "SELECT '?\"");
+            ShowStructureSorry();
+        } else if (area == "data move: no destination") {
+            QCOMPARE(MoveTableData(":T:S", ":T:Q9", false, 0, QString()), -1);
+        } else if (area == "alias manager: checks") {
+            AliasDef alias;
+            texts << Aliases::checkAlias(alias);
+            alias.name = "A1";
+            texts << Aliases::checkAlias(alias);
+            alias.driver = DriverKind::SQLite;
+            texts << Aliases::checkAlias(alias);
+        } else if (area == "export: replaced characters") {
+            ExportSummary summary;
+            summary.fileName = "1";
+            summary.replacedChars = 2;
+            texts << ReplacedCharsText(summary);
+        } else if (area == "translation editor: hint warning") {
+            texts << HintPrefixWarning();
         }
         texts << shown();
         texts.removeAll(QString());

@@ -5,6 +5,9 @@
 #include "DemoDatabase.h"
 #include "session/Paths.h"
 #include "text/IniFile.h"
+#include "lang/Messages.h"
+#include "lang/LangUnit.h"
+#include "session/SessionState.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -174,26 +177,25 @@ QString checkAlias(const AliasDef& alias, const QString& oldName)
 {
     const QString name = alias.name;
     if (name.trimmed().isEmpty())
-        return QStringLiteral("The alias needs a name.");
+        return Msg(Msgs::AliasNeedsName);
     if (name != name.trimmed() || hasLineBreak(name) || name.startsWith(u'[') || name.contains(u']')
         || name.startsWith(u';'))
-        return QStringLiteral("An alias name cannot begin or end with a blank, begin with \"[\" or \";\", "
-                              "or hold \"]\" or a line break.");
+        return Msg(Msgs::AliasNameForm);
     if (alias.driver == DriverKind::Unknown)
-        return QStringLiteral("Choose the driver of the alias.");
+        return Msg(Msgs::AliasChooseDriver);
     if (alias.database.trimmed().isEmpty())
-        return alias.driver == DriverKind::SQLite ? QStringLiteral("Choose the database file of the alias.")
-               : alias.driver == DriverKind::ODBC ? QStringLiteral("Choose the ODBC data source of the alias.")
-                                                  : QStringLiteral("Name the database of the alias.");
+        return alias.driver == DriverKind::SQLite ? Msg(Msgs::AliasChooseFile)
+               : alias.driver == DriverKind::ODBC ? Msg(Msgs::AliasChooseOdbc)
+                                                  : Msg(Msgs::AliasNameDatabase);
     for (const QString& v : {alias.database, alias.host, alias.user, alias.password, alias.options})
         if (hasLineBreak(v))
-            return QStringLiteral("A value of an alias cannot hold a line break.");
+            return Msg(Msgs::AliasLineBreak);
     if (alias.port == 0 || alias.port > 65535)
-        return QStringLiteral("The port must be a number from 1 to 65535.");
+        return Msg(Msgs::AliasPort);
     if (name.compare(oldName, Qt::CaseInsensitive) != 0) {
         for (const AliasDef& a : fileAliases())
             if (a.name.compare(name, Qt::CaseInsensitive) == 0)
-                return QStringLiteral("An alias named %1 exists already.").arg(a.name);
+                return FormatMsg(Msg(Msgs::AliasExists), {a.name});
     }
     return {};
 }
@@ -241,7 +243,7 @@ QString testAlias(const AliasDef& alias)
         db.close();
     }
     QSqlDatabase::removeDatabase(connectionName);
-    return QStringLiteral("Connected to %1").arg(server);
+    return FormatMsg(Msg(Msgs::ConnectedTo), {server});
 }
 
 QList<AliasDef> odbcDataSources()

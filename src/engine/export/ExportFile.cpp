@@ -7,6 +7,7 @@
 #include "session/SessionState.h"
 #include "text/CodePage.h"
 #include "text/FileWrite.h"
+#include "lang/Messages.h"
 
 #include <QFileInfo>
 
@@ -186,9 +187,7 @@ bool OpenOrReport(ExportFile& out, QString& message)
 
 QString ReplacedCharsText(const ExportSummary& summary)
 {
-    return QStringLiteral("%1 character(s) that code page Windows-1251 cannot hold were written as \"?\" in \"%2\".")
-        .arg(summary.replacedChars)
-        .arg(summary.fileName);
+    return FormatMsg(Msg(Msgs::ReplacedChars), {QString::number(summary.replacedChars), summary.fileName});
 }
 
 QString ExportStoppedText(qint64 rows)

@@ -97,11 +97,12 @@ FieldDefault defaultOf(const AppendColumn& c)
     }
 }
 
-// Shows a failure of the steps before the copy and writes it to the log.
-void reportEarly(const QString& text, const QString& caption)
+// Shows a failure of the steps before the copy and writes it to the log:
+// the box in the user's language, the log in its own words.
+void reportEarly(const QString& shown, const QString& logged, const QString& caption)
 {
-    MessageBox(text, caption, Mb::IconStop);
-    WriteLog(text);
+    MessageBox(shown, caption, Mb::IconStop);
+    WriteLog(logged);
 }
 
 }
@@ -142,7 +143,8 @@ MoveOutcome MoveTable(const QString& source, const QString& destination, bool de
     // The destination cannot be opened or written to: the box says so, the
     // log also says why.
     auto destinationFailed = [&](const DbError& e) {
-        reportEarly(QStringLiteral("Could not open \"") + destination + QStringLiteral("\". Data not moved."),
+        reportEarly(FormatMsg(Msg(Msgs::MoveCouldNotOpen), {destination}),
+                    QStringLiteral("Could not open \"") + destination + QStringLiteral("\". Data not moved."),
                     Msg(Msgs::CaptionSqlException));
         WriteLog(e.message());
         failedEarly = true;
@@ -209,7 +211,8 @@ MoveOutcome MoveTable(const QString& source, const QString& destination, bool de
             sourceQuery.open();
         }
     } catch (const DbError& e) {
-        reportEarly(QStringLiteral("Could not (re)open \"") + source + QStringLiteral("\"\r") + e.message()
+        reportEarly(FormatMsg(Msg(Msgs::MoveCouldNotReopen), {source, e.message()}),
+                    QStringLiteral("Could not (re)open \"") + source + QStringLiteral("\"\r") + e.message()
                         + QStringLiteral("\rData not moved.\r"),
                     Msg(Msgs::CaptionSqlException));
         failedEarly = true;
@@ -354,17 +357,21 @@ MoveOutcome MoveTable(const QString& source, const QString& destination, bool de
         // away (a lost connection): what was written stays, and the move
         // reports the failure.
         QString text;
+        QString shown;
         if (reading) {
             try {
                 appender->finish();
             } catch (const DbError&) {
             }
             text = QStringLiteral("Could not read \"") + source + QStringLiteral("\"\r") + e.message();
+            shown = FormatMsg(Msg(Msgs::MoveCouldNotRead), {source, e.message()});
         } else {
             text = QStringLiteral("Could not write to \"") + destination + QStringLiteral("\"\r") + e.message();
+            shown = FormatMsg(Msg(Msgs::MoveCouldNotWrite), {destination, e.message()});
         }
         copyFailed = true;
-        reportEarly(text + (temporaryDest ? QStringLiteral("\rData not moved.\r") : QStringLiteral("\rData moved only in part.\r")),
+        reportEarly(shown + Msg(temporaryDest ? Msgs::MoveNotMoved : Msgs::MoveMovedInPart),
+                    text + (temporaryDest ? QStringLiteral("\rData not moved.\r") : QStringLiteral("\rData moved only in part.\r")),
                     Msg(Msgs::CaptionSqlException));
         result = -1;
     }
@@ -393,7 +400,7 @@ MoveOutcome MoveTable(const QString& source, const QString& destination, bool de
         try {
             destConnection->commit();
         } catch (const DbError& e) {
-            reportEarly(e.message(), Msg(Msgs::CaptionSqlException));
+            reportEarly(e.message(), e.message(), Msg(Msgs::CaptionSqlException));
             result = -1;
         }
     }

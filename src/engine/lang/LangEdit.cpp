@@ -7,6 +7,8 @@
 #include "text/CodePage.h"
 #include "text/FileWrite.h"
 #include "text/IniFile.h"
+#include "lang/Messages.h"
+#include "session/SessionState.h"
 
 #include <QDir>
 #include <QFile>
@@ -150,8 +152,7 @@ QString MergeStatistics(const LangMerge& merge, bool showAllHints)
 
 QString HintPrefixWarning()
 {
-    return QStringLiteral("To Show/Hide/Enable/Disable a control use   ~+ / ~- / ~~   only at the begining "
-                          "of the \"Hint\" property! Like:\rButton1.Hint=~~This is some hint");
+    return Msg(Msgs::HintPrefixWarning);
 }
 
 QStringList EditorLinesToSection(const QStringList& editorLines, bool* prefixWarning)

@@ -98,11 +98,8 @@ ScriptFileResult RunScript(const QString& fileName, const ScriptRunOptions& opti
                 case DbError::Locked: {
                     // Each statement would wait for the lock again; the
                     // user decides once instead.
-                    const int answer = AskEvenWhenQuiet(
-                        QStringLiteral("The database is locked by another program:\r%1\r\r"
-                                       "Retry runs the statement again; Stop ends the run.")
-                            .arg(failure),
-                        Msg(4), {QStringLiteral("&Retry"), QStringLiteral("&Stop")}, 1);
+                    const int answer = AskEvenWhenQuiet(FormatMsg(Msg(Msgs::DatabaseLocked), {failure}), Msg(4),
+                                                        {Msg(Msgs::ButtonRetry), Msg(Msgs::ButtonStop)}, 1);
                     if (answer == 0)
                         continue;
                     errors << failure + QStringLiteral(" (the run was stopped at line %1)").arg(statement.firstLine);
@@ -213,7 +210,7 @@ ScriptRunOutcome RunScriptFiles(const QStringList& files, const QString& questio
         if (yesToAll || i == files.size() - 1)
             continue;
         const int answer = AskChoice(question, Msg(4),
-                                     {QStringLiteral("&Yes"), QStringLiteral("&No"), QStringLiteral("Yes to &All")}, 0);
+                                     {Msg(Msgs::ButtonYes), Msg(Msgs::ButtonNo), Msg(Msgs::ButtonYesToAll)}, 0);
         if (answer == 1) {
             outcome.stopped = true;
             break;

@@ -10,6 +10,7 @@
 #include "text/LineReader.h"
 #include "text/Formats.h"
 #include "lang/Messages.h"
+#include "lang/LangUnit.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -80,9 +81,7 @@ void runInitScript(const Connection& c)
         ExecuteForValue(statement);
     }
     if (lex.inLiteral())
-        MessageBox(QStringLiteral("%1: the quoted text that begins on line %2 is never closed: the statement was not run.")
-                       .arg(reader.displayName())
-                       .arg(literalLine),
+        MessageBox(FormatMsg(Msg(Msgs::QuoteNeverClosed), {reader.displayName(), QString::number(literalLine)}),
                    Msg(Msgs::CaptionSqlException), Mb::IconStop);
 }
 

@@ -10,6 +10,8 @@
 #include "session/Prompter.h"
 #include "session/SessionState.h"
 #include "session/ZelUtil.h"
+#include "lang/Messages.h"
+#include "lang/LangUnit.h"
 
 #include <QFile>
 
@@ -43,7 +45,7 @@ void warnAboutDefinitions(Query& query)
         if (!text.isEmpty()) {
             const qint16 quiet = State().MessageQuietCount;
             State().MessageQuietCount = 0;
-            MessageBox(text, QStringLiteral("Warning !!!"), Mb::IconExclamation);
+            MessageBox(text, Msg(Msgs::CaptionWarningBang), Mb::IconExclamation);
             State().MessageQuietCount = quiet;
         }
         query.next();
@@ -68,8 +70,7 @@ QString StructureTempFile() { return Paths::mapWindowsPath(QStringLiteral("c:\\D
 
 void ShowStructureSorry()
 {
-    MessageBox(QStringLiteral("For now, this function only works with Sybase SQL Anywhere databases."),
-               QStringLiteral("Sorry"), Mb::IconStop);
+    MessageBox(Msg(Msgs::SybaseOnly), Msg(Msgs::CaptionSorry), Mb::IconStop);
 }
 
 QString DefinitionWarningText(const QString& object, const QString& name, const QString& definition)
@@ -79,17 +80,23 @@ QString DefinitionWarningText(const QString& object, const QString& name, const 
     const bool question = definition.contains(u'?');
     if (!oddSingle && !oddDouble && !question)
         return {};
-    QString text = QStringLiteral("The definition of ") + object + QStringLiteral(" \"") + name
-        + QStringLiteral("\" contains:\r\r");
+    // The kind as the user's language names it; a word the program does
+    // not know stands as the database gave it.
+    static const QList<QPair<QString, int>> kinds{{QStringLiteral("Function"), Msgs::StructureFunction},
+                                                  {QStringLiteral("View"), Msgs::StructureView},
+                                                  {QStringLiteral("Trigger"), Msgs::StructureTrigger}};
+    QString kind = object;
+    for (const auto& [word, message] : kinds)
+        if (object == word)
+            kind = Msg(message);
+    QString text = FormatMsg(Msg(Msgs::DefinitionOf), {kind, name});
     if (oddSingle)
-        text += QStringLiteral(">> Odd number of  '  (single quote) characters\r");
+        text += Msg(Msgs::OddSingleQuotes);
     if (question)
-        text += QStringLiteral(">> one or more  ?  (question mark) characters\r");
+        text += Msg(Msgs::QuestionMarks);
     if (oddDouble)
-        text += QStringLiteral(">> Odd number of  \"  (double quote) characters\r");
-    text += QStringLiteral("\rwhich may cause problems when importing to database through BDE. "
-                           "You should check if the import is OK !!!\r"
-                           "It is recomended to alter the definition to avoid this!");
+        text += Msg(Msgs::OddDoubleQuotes);
+    text += Msg(Msgs::DefinitionAdvice);
     return text;
 }
 
@@ -138,7 +145,7 @@ void ExportStructureCommand(FileDialogRequest& dialog, const QString& databaseNa
         return;
     }
     dialog.filterIndex = 4;
-    dialog.title = QStringLiteral("Export database structure");
+    dialog.title = Msg(Msgs::DialogExportStructure);
     dialog.fileName = databaseName + QStringLiteral(".ddf");
     dialog.initialDir.clear();
     FileDialogRequest request = dialog;

@@ -26,7 +26,7 @@ QString KindsText(const QString& word)
                                                   {QStringLiteral("View"), Msgs::StructureViews},
                                                   {QStringLiteral("Trigger"), Msgs::StructureTriggers}};
     for (const auto& [kind, message] : kinds)
-        if (word.compare(kind, Qt::CaseInsensitive) == 0)
+        if (word == kind)
             return Msg(message);
     return word + QLatin1Char('s');
 }
@@ -210,7 +210,7 @@ void ImportStructureCommand(FileDialogRequest& dialog, const QString& databaseNa
         return;
     }
     dialog.filterIndex = 4;
-    dialog.title = QStringLiteral("Import database structure");
+    dialog.title = Msg(Msgs::DialogImportStructure);
     dialog.fileName = databaseName + QStringLiteral(".ddf");
     dialog.initialDir.clear();
     FileDialogRequest request = dialog;
@@ -221,7 +221,7 @@ void ImportStructureCommand(FileDialogRequest& dialog, const QString& databaseNa
     dialog.filterIndex = result.filterIndex;
     const QString errors = ImportStructure(result.files.first(), server);
     if (!errors.isEmpty())
-        ShowMessageList(QStringLiteral("Error(s)"), QString(), errors, true, nullptr);
+        ShowMessageList(Msg(Msgs::CaptionErrors), QString(), errors, true, nullptr);
     else
-        MessageBox(QStringLiteral("Success."), Msg(0), Mb::IconInformation);
+        MessageBox(Msg(Msgs::StructureImported), Msg(0), Mb::IconInformation);
 }

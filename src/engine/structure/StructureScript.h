@@ -4,7 +4,3 @@
 // The lines of a structure script that hold characters outside 7-bit
 // ASCII, each as "[n] " + the line (n counts from 1), once per line.
 QStringList CyrillicLines(const QStringList& lines);
-
-// The answer of the structure window to its execute commands.
-inline constexpr const char* kStructureNotOperational =
-    "Database Structure procedure is in reconstruction and not operational!";

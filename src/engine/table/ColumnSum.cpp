@@ -8,6 +8,7 @@
 #include "session/SessionState.h"
 #include "text/Decimal.h"
 #include "text/Numbers.h"
+#include "lang/Messages.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ ColumnSumResult WalkColumnSum(Dataset& dataset, const QString& fieldName)
                 try {
                     exact.add(Decimal::plainOf(ParseNumberText(text)));
                 } catch (const DbError& e) {
-                    const QString question = e.message() + QStringLiteral("\rZero is assumed!\r\rPress [Cancel] to abort.");
+                    const QString question = e.message() + Msg(Msgs::ZeroAssumed);
                     if (MessageBox(question, Msg(2), Mb::OkCancel | Mb::IconExclamation) != Mb::IdOk) {
                         result.cancelled = true;
                         break;

@@ -6,6 +6,7 @@
 #include "session/Prompter.h"
 #include "lang/Messages.h"
 #include "session/SessionState.h"
+#include "lang/LangUnit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -63,7 +64,7 @@ QString describe(const AliasDef& a)
 void TestAliasWithMessage(const AliasDef& alias)
 {
     try {
-        MessageBox(Aliases::testAlias(alias), QStringLiteral("Test Connection"), Mb::Ok | Mb::IconInformation);
+        MessageBox(Aliases::testAlias(alias), Msg(Msgs::CaptionTestConnection), Mb::Ok | Mb::IconInformation);
     } catch (const DbError& e) {
         MessageBox(e.message(), Msg(2), Mb::Ok | Mb::IconStop);
     }
@@ -242,7 +243,7 @@ void TAliasEditForm::cbDriverChange()
 void TAliasEditForm::btBrowseClick()
 {
     FileDialogRequest request;
-    request.title = QStringLiteral("SQLite Database File");
+    request.title = Msg(Msgs::DialogSqliteFile);
     request.filter = QString::fromLatin1(SqliteFilter);
     request.fileName = edDatabase->text();
     const FileDialogResult result = ChooseFiles(request);
@@ -453,7 +454,7 @@ void TAliasManagerForm::btRemoveClick()
     AliasDef a;
     if (!selectedDefinition(a))
         return;
-    if (MessageBox(QStringLiteral("Remove the alias %1 ?").arg(a.name), Msg(Msgs::CaptionConfirmation),
+    if (MessageBox(FormatMsg(Msg(Msgs::RemoveAlias), {a.name}), Msg(Msgs::CaptionConfirmation),
                    Mb::YesNo | Mb::IconQuestion)
         != Mb::IdYes)
         return;

@@ -37,6 +37,7 @@
 #include "structure/StructureExport.h"
 #include "structure/StructureImport.h"
 #include "lang/Messages.h"
+#include "lang/LangUnit.h"
 
 #include <QAction>
 #include <algorithm>
@@ -505,14 +506,12 @@ void TQuarloForm::offerFirstAlias(TSelectDbForm& form)
     if (form.cbDbList->count() > 0)
         return;
     const int choice = AskChoice(
-        QStringLiteral("No database alias is defined yet.\r\r"
-                       "DEMO creates a small sample database to look around in; the alias manager "
-                       "defines aliases of your own SQLite files, PostgreSQL servers and ODBC data sources."),
+        Msg(Msgs::NoAliasYet),
         QStringLiteral("Quarlo"),
-        {QStringLiteral("Create &DEMO"), QStringLiteral("&Alias Manager..."), QStringLiteral(" &Cancel")}, 0);
+        {Msg(Msgs::ButtonCreateDemo), Msg(Msgs::ButtonAliasManager), Msg(Msgs::ButtonCancel)}, 0);
     if (choice == 0) {
         if (!Aliases::addDemoAlias())
-            MessageBox(QStringLiteral("The alias DEMO could not be created in %1.").arg(Paths::aliasFile()),
+            MessageBox(FormatMsg(Msg(Msgs::DemoNotCreated), {Paths::aliasFile()}),
                        Msg(2), Mb::Ok | Mb::IconStop);
     } else if (choice == 1) {
         TAliasManagerForm manager(this);
@@ -666,7 +665,7 @@ void TQuarloForm::SendCommit()
     ::SendCommit();
     // With ContinueOnSqlError on, a failed commit has been shown and returns.
     if (!State().LastSqlFailed)
-        ShowStatusMessage(QStringLiteral("Committed"));
+        ShowStatusMessage(Msg(Msgs::Committed));
 }
 
 void TQuarloForm::mnCommitClick()
@@ -702,7 +701,7 @@ void TQuarloForm::mnConvertSybaseClick()
 
 void TQuarloForm::mnOpenStructureClick()
 {
-    dlgOpenScript.title = QStringLiteral("Open");
+    dlgOpenScript.title = Msg(Msgs::DialogOpen);
     dlgOpenScript.initialDir.clear();
     const FileDialogResult result = ChooseFiles(dlgOpenScript);
     if (!result.accepted || result.files.isEmpty())
@@ -788,7 +787,7 @@ void TQuarloForm::mnSynchronizeClick()
 void TQuarloForm::mnRunScriptsClick()
 {
     dlgOpenScript.filterIndex = 2;
-    dlgOpenScript.title = QStringLiteral("Run Sybase SQL Script");
+    dlgOpenScript.title = Msg(Msgs::DialogRunSybaseScript);
     dlgOpenScript.fileName.clear();
     dlgOpenScript.initialDir.clear();
     const FileDialogResult result = ChooseFiles(dlgOpenScript);

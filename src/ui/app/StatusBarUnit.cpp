@@ -6,6 +6,9 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "table/RowSource.h"
+#include "lang/Messages.h"
+#include "lang/LangUnit.h"
+#include "session/SessionState.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -86,7 +89,7 @@ void TMainStatusBar::Refresh()
 void TMainStatusBar::refreshConnection()
 {
     if (!database_ || !database_->connected()) {
-        lbAlias->setText(QStringLiteral("Not connected"));
+        lbAlias->setText(Msg(Msgs::NotConnected));
         lbPending->hide();
         return;
     }
@@ -129,14 +132,14 @@ void TMainStatusBar::refreshWindow()
         const int count = rows->rowCount();
         const QString total = CountText(count) + (rows->canFetchMore() ? QStringLiteral("+") : QString());
         const int current = rows->currentRow();
-        lbRecord->setText(current >= 0 ? QStringLiteral("Record %1 of %2").arg(CountText(current + 1), total)
-                                       : QStringLiteral("%1 records").arg(total));
+        lbRecord->setText(current >= 0 ? FormatMsg(Msg(Msgs::RecordOf), {CountText(current + 1), total})
+                                       : FormatMsg(Msg(Msgs::RecordsCount), {total}));
         lbRecord->show();
     }
     if (form_ && form_->LastExecuteMs >= 0) {
-        lbLastStatement->setText(QStringLiteral("Last statement: %1 s at %2")
-                                     .arg(QString::number(form_->LastExecuteMs / 1000.0, 'f', 3),
-                                          form_->LastExecuteAt.toString(QStringLiteral("HH:mm:ss"))));
+        lbLastStatement->setText(FormatMsg(Msg(Msgs::LastStatement),
+                                           {QString::number(form_->LastExecuteMs / 1000.0, 'f', 3),
+                                            form_->LastExecuteAt.toString(QStringLiteral("HH:mm:ss"))}));
         lbLastStatement->show();
     } else {
         lbLastStatement->clear();

@@ -330,7 +330,7 @@ void TTableMoveForm::ChooseTextFile()
     if (cmbxSourceAlias->currentText() != TextFileEntry)
         return;
     FileDialogRequest request;
-    request.title = QStringLiteral("Import from");
+    request.title = Msg(Msgs::DialogImportFrom);
     request.filter = QStringLiteral("Text Files (*.txt)|*.txt");
     const FileDialogResult result = ChooseFiles(request);
     if (!result.accepted || result.files.isEmpty())
@@ -393,7 +393,7 @@ void TTableMoveForm::btLoadListClick()
 {
     if (dlgOpenScript.filterIndex == 3)
         dlgOpenScript.filterIndex = 1;
-    dlgOpenScript.title = QStringLiteral("Open");
+    dlgOpenScript.title = Msg(Msgs::DialogOpen);
     dlgOpenScript.initialDir.clear();
     const FileDialogResult result = ChooseFiles(dlgOpenScript);
     if (!result.accepted || result.files.isEmpty())

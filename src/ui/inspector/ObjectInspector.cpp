@@ -6,6 +6,7 @@
 #include "session/SessionState.h"
 #include "text/CodePage.h"
 #include "text/FileWrite.h"
+#include "lang/Messages.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -380,7 +381,7 @@ bool TObjectInspectorForm::ApplyRow(int row)
     QTableWidgetItem* item = PropsGrid->item(row, 2);
     const QString text = item ? item->text() : QString();
     if (!SetPropertyText(shown_, p, text)) {
-        MessageBox(QStringLiteral("Invalid Property Value"), Msg(2), Mb::IconStop);
+        MessageBox(Msg(Msgs::InvalidPropertyValue), Msg(2), Mb::IconStop);
         refreshValues();
         return false;
     }
@@ -441,7 +442,7 @@ void TObjectInspectorForm::btnNewUpdateListClick()
 void TObjectInspectorForm::btnLoadUpdateListClick()
 {
     FileDialogRequest request;
-    request.title = QStringLiteral("Load Update List");
+    request.title = Msg(Msgs::DialogLoadUpdateList);
     request.filter = QString::fromLatin1(UpdateListFilter);
     const FileDialogResult chosen = ChooseFiles(request);
     if (!chosen.accepted || chosen.files.isEmpty())
@@ -460,7 +461,7 @@ void TObjectInspectorForm::btnLoadUpdateListClick()
 void TObjectInspectorForm::btnSaveUpdateListClick()
 {
     FileDialogRequest request;
-    request.title = QStringLiteral("Save Update List");
+    request.title = Msg(Msgs::DialogSaveUpdateList);
     request.filter = QString::fromLatin1(UpdateListFilter);
     request.defaultExt = QStringLiteral("txt");
     request.save = true;

@@ -8,6 +8,7 @@
 #include "session/Paths.h"
 #include "session/Prompter.h"
 #include "session/SessionState.h"
+#include "lang/Messages.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -223,9 +224,7 @@ void TLangForm::fillSections()
 
 void TLangForm::showAdvice()
 {
-    MessageBox(QStringLiteral("To use the original forms' language as source language restart the program while "
-                              "holding down the <Ctrl> and <Shift> keys.\r(The original forms' language is the "
-                              "language the forms have been created in.)"),
+    MessageBox(Msg(Msgs::SourceLanguageAdvice),
                Msg(1), Mb::IconExclamation);
 }
 
@@ -286,8 +285,7 @@ bool TLangForm::Save()
     } else if (sameName(section_, Strings)) {
         LoadMessageTable();
     } else {
-        MessageBox(QStringLiteral("The data is saved but not yet applied!\rIt will be applied the next time the "
-                                  "component is created (opened)."),
+        MessageBox(Msg(Msgs::SavedNotApplied),
                    Msg(0), Mb::IconInformation);
     }
     BuildView();
@@ -305,7 +303,7 @@ bool TLangForm::askToSave()
 {
     if (!mmEditor->document()->isModified())
         return true;
-    const int answer = MessageBox(QStringLiteral("Do you wish to save the changes?"), Msg(4),
+    const int answer = MessageBox(Msg(Msgs::SaveChanges), Msg(4),
                                   Mb::YesNoCancel | Mb::IconExclamation);
     if (answer == Mb::IdCancel)
         return false;
@@ -402,11 +400,11 @@ void TLangForm::mnOpenClick()
 {
     const QString path = Paths::programFolder() + QStringLiteral("Help/Lexmorph.txt");
     if (!QFileInfo::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        MessageBox(path + QStringLiteral("  file is missing."), Msg(2), Mb::IconStop);
+        MessageBox(FormatMsg(Msg(Msgs::FileIsMissing), {path}), Msg(2), Mb::IconStop);
 }
 
 void TLangForm::mnAboutClick()
 {
-    MessageBox(QStringLiteral("Translation component\rTovel Lexmorph\rVersion 1.0"), QStringLiteral("About"),
+    MessageBox(Msg(Msgs::AboutTranslation), Msg(Msgs::CaptionAbout),
                Mb::IconInformation);
 }

@@ -7,6 +7,7 @@
 #include "session/Paths.h"
 #include "session/Prompter.h"
 #include "session/SessionState.h"
+#include "lang/Messages.h"
 
 #include <QActionGroup>
 #include <QFileInfo>
@@ -55,8 +56,7 @@ bool ChooseLanguage(const QString& languageName)
 {
     const QString language = FindLanguage(languageName);
     if (language.isEmpty()) {
-        MessageBox(QStringLiteral("There is no language file \"") + languageName + QStringLiteral(".lng\" in ")
-                       + Paths::programFolder(),
+        MessageBox(FormatMsg(Msg(Msgs::NoLanguageFile), {languageName, Paths::programFolder()}),
                    Msg(2), Mb::IconStop);
         return false;
     }

@@ -11,6 +11,7 @@
 #include "session/SessionState.h"
 #include "text/CodePage.h"
 #include "text/Escapes.h"
+#include "lang/Messages.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -346,7 +347,7 @@ void TLexForm::btLoadClick()
     QString fileName = edFileName->text().trimmed();
     if (fileName.isEmpty()) {
         FileDialogRequest request;
-        request.title = QStringLiteral("Load");
+        request.title = Msg(Msgs::DialogLoad);
         request.filter = QString::fromLatin1(FormTextFilter);
         request.initialDir = FormsFolder();
         const FileDialogResult chosen = ChooseFiles(request);
@@ -373,7 +374,7 @@ void TLexForm::btSaveClick()
     QString fileName = edFileName->text().trimmed();
     if (fileName.isEmpty()) {
         FileDialogRequest request;
-        request.title = QStringLiteral("Save");
+        request.title = Msg(Msgs::DialogSave);
         request.filter = QString::fromLatin1(FormTextFilter);
         request.initialDir = FormsFolder();
         request.defaultExt = QStringLiteral("txt");

@@ -10,6 +10,7 @@
 #include "session/SessionState.h"
 #include "text/CodePage.h"
 #include "text/Escapes.h"
+#include "lang/Messages.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
@@ -492,13 +493,13 @@ void applyFormText(QWidget* form, const QString& key, const QString& fileValue)
 
     QFile f(path);
     if (!f.exists() || !f.open(QIODevice::ReadOnly)) {
-        MessageBox(QStringLiteral("FATAL ERROR: MISSING FILE\r'") + path + QStringLiteral("' !"), Msg(2),
+        MessageBox(FormatMsg(Msg(Msgs::FatalMissingFile), {path}), Msg(2),
                    Mb::IconStop);
         endProgram();
     }
     const QByteArray bytes = f.readAll();
     if (!Signature::Verify(Signature::SplitLines(bytes))) {
-        MessageBox(QStringLiteral("FATAL ERROR: FILE \r'") + path + QStringLiteral("' NOT SIGNED!"), Msg(2),
+        MessageBox(FormatMsg(Msg(Msgs::FatalNotSigned), {path}), Msg(2),
                    Mb::IconStop);
         endProgram();
     }

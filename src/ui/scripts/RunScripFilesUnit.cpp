@@ -6,6 +6,7 @@
 #include "session/ProgressSink.h"
 #include "session/SessionState.h"
 #include "text/Formats.h"
+#include "lang/Messages.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -204,7 +205,7 @@ TRunScripFilesForm* RunScriptFilesInWindow(TQuarloForm* main, QWidget* owner, co
     // The shared progress window carries Cancel for the run: it is asked
     // before every file and every statement.
     ProgressSink& progress = Progress();
-    progress.setLabel(QStringLiteral("Running script files..."));
+    progress.setLabel(Msg(Msgs::RunningScriptFiles));
     progress.setMaximum(int(files.size()));
     progress.show();
     struct Hide {

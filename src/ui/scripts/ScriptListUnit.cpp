@@ -9,6 +9,7 @@
 #include "scripts/ScriptRunner.h"
 #include "session/Prompter.h"
 #include "session/SessionState.h"
+#include "lang/Messages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -162,7 +163,7 @@ void TScriptListForm::guarded(const std::function<void()>& action)
 void TScriptListForm::btnOpenClick()
 {
     FileDialogRequest r;
-    r.title = QStringLiteral("Select Sybase SQL Script");
+    r.title = Msg(Msgs::DialogSelectSybaseScript);
     r.filter = QStringLiteral("SQL Script Files (*.sql)|*.sql|All Files (*.*)|*.*");
     r.filterIndex = 1;
     r.multiSelect = true;

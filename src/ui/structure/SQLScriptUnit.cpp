@@ -9,6 +9,7 @@
 #include "session/Prompter.h"
 #include "structure/StructureScript.h"
 #include "session/SessionState.h"
+#include "lang/Messages.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -45,7 +46,7 @@ TSQLScriptForm::TSQLScriptForm(Connection* database, QWidget* parent) : QWidget(
 void TSQLScriptForm::LoadFile(const QString& fileName)
 {
     fileName_ = fileName;
-    setWindowTitle(QStringLiteral("Database Structure: ") + fileName);
+    setWindowTitle(Msg(Msgs::StructureCaption) + fileName);
     lines_ = LoadScriptFile(fileName);
 }
 
@@ -67,7 +68,7 @@ bool TSQLScriptForm::event(QEvent* event)
         if (command->code() == cmExecute || command->code() == cmExecuteOne) {
             command->accept();
             if (!lines_.isEmpty())
-                MessageBox(QString::fromLatin1(kStructureNotOperational), Msg(0),
+                MessageBox(Msg(Msgs::StructureNotOperational), Msg(0),
                            Mb::IconExclamation);
             return true;
         }

@@ -60,7 +60,7 @@ TSynhroFieldForm::TSynhroFieldForm(Connection* database, QWidget* parent)
     top->setColumnStretch(3, 1);
     pnTop->setFixedHeight(54);
 
-    dlgOpenTxtFile.title = QStringLiteral("Open");
+    dlgOpenTxtFile.title = Msg(Msgs::DialogOpen);
     dlgOpenTxtFile.filter = QStringLiteral("Text Files (*.txt)|*.txt");
 
     cbFieldName->installEventFilter(this);
