@@ -2,6 +2,7 @@
 #include "DbError.h"
 
 #include <QString>
+#include <functional>
 
 struct sqlite3;
 struct pg_conn;
@@ -51,4 +52,11 @@ public:
     // ticking meanwhile; a stop sends the server a cancel request. Returns
     // at once when no watch is active.
     static void awaitPostgres(pg_conn* conn);
+    // Qt's ODBC driver blocks inside the driver until the statement is over,
+    // so run (the driver's call) goes to the statement thread while the
+    // caller ticks: the windows paint meanwhile, and a stop calls SQLCancel
+    // on statementHandle (the SQLHSTMT that run executes) when given; with
+    // none the statement runs to its end and the request waits for the job.
+    // Returns run's answer. Runs in place when no watch is active.
+    static bool awaitOdbc(const std::function<bool()>& run, void* statementHandle);
 };
