@@ -63,8 +63,11 @@ private slots:
         QTest::addColumn<QString>("driver");
         QTest::addColumn<QString>("way");
         QTest::addColumn<QString>("statement");
+        // "query" keeps the driver's own result, "prepared" runs a prepared
+        // query of the driver's with a bound value: both go through Qt's
+        // driver instead of the layer's own calls.
         for (const char* driver : {"sqlite", "postgres", "odbc-postgres"})
-            for (const char* way : {"execute", "cursor", "execute-for-value"})
+            for (const char* way : {"execute", "cursor", "execute-for-value", "query", "prepared"})
                 QTest::addRow("%s, %s", driver, way) << driver << way << kEndless;
         // A statement that waits on the server instead of working.
         for (const char* way : {"execute", "cursor", "execute-for-value"})
@@ -95,7 +98,14 @@ private slots:
                 db->execute(statement);
             else if (way == "cursor")
                 db->openCursor(statement)->next();
-            else
+            else if (way == "query")
+                db->openQuery(statement).next();
+            else if (way == "prepared") {
+                QSqlQuery q = db->newQuery();
+                q.prepare(QString(statement).replace("1000000000", "?"));
+                q.addBindValue(1000000000);
+                db->executePrepared(q);
+            } else
                 ExecuteForValue(statement);
         } catch (const DbError& e) {
             message = e.message();
@@ -106,8 +116,8 @@ private slots:
         QCOMPARE(kind, DbError::Cancelled);
         QVERIFY2(took >= StatementWatch::kShowAfterMs && took < StatementWatch::kShowAfterMs + 1000,
                  qPrintable(QString::number(took)));
-        QCOMPARE(progress.calls.first(),
-                 "busy:" + (statement.size() > 80 ? statement.left(77) + "..." : statement));
+        const QString label = way == "prepared" ? QString(statement).replace("1000000000", "?") : statement;
+        QCOMPARE(progress.calls.first(), "busy:" + (label.size() > 80 ? label.left(77) + "..." : label));
         QCOMPARE(progress.calls.last(), QString("done"));
         if (way == "execute-for-value") {
             QCOMPARE(prompter.boxes.size(), 1);

@@ -18,6 +18,7 @@
 #include <QUuid>
 
 #include <libpq-fe.h>
+#include <sql.h>
 #include <sqlite3.h>
 
 namespace {
@@ -82,11 +83,30 @@ bool odbcCancellable(QSqlDatabase& db)
 
 // Executes a prepared query of Qt's ODBC driver, which blocks in the driver
 // until the statement is over, on the statement thread: the watch ticks
-// meanwhile and Cancel reaches the statement with SQLCancel.
+// meanwhile and Cancel reaches the statement with SQLCancel, which the
+// driver takes from another thread while the statement runs.
 bool runPreparedOdbc(QSqlDatabase& db, QSqlQuery& q)
 {
-    void* handle = odbcCancellable(db) ? odbcStatementHandle(q) : nullptr;
-    return StatementWatch::awaitOdbc([&q] { return q.exec(); }, handle);
+    std::function<void()> stop;
+    if (void* handle = odbcCancellable(db) ? odbcStatementHandle(q) : nullptr)
+        stop = [handle] { SQLCancel(static_cast<SQLHSTMT>(handle)); };
+    return StatementWatch::awaitCall([&q] { return q.exec(); }, stop);
+}
+
+// Runs a call of Qt's PostgreSQL driver, which blocks inside libpq until
+// the statement's first answer, on the statement thread: the watch ticks
+// meanwhile and Cancel sends the server a cancel request, which libpq
+// allows from any thread.
+bool runOnQtPostgres(pg_conn* conn, const std::function<bool()>& run)
+{
+    const std::unique_ptr<PGcancel, void (*)(PGcancel*)> cancel(conn ? PQgetCancel(conn) : nullptr, PQfreeCancel);
+    std::function<void()> stop;
+    if (PGcancel* c = cancel.get())
+        stop = [c] {
+            char error[256];
+            PQcancel(c, error, int(sizeof error));
+        };
+    return StatementWatch::awaitCall(run, stop);
 }
 
 // Runs a statement on Qt's ODBC driver, watched. The statement is prepared
@@ -96,7 +116,7 @@ bool runOdbc(QSqlDatabase& db, QSqlQuery& q, const QString& statement, const QVa
              const Dialect& dialect)
 {
     if (binds.isEmpty() && hasNamedPlaceholder(statement))
-        return StatementWatch::awaitOdbc([&q, &statement] { return q.exec(statement); }, nullptr);
+        return StatementWatch::awaitCall([&q, &statement] { return q.exec(statement); }, {});
     if (!q.prepare(statement))
         return false;
     for (const QVariant& v : binds)
@@ -483,12 +503,16 @@ void Connection::runOne(const QString& statement, QSqlQuery* keep, const QVarian
     if (alias_.driver == DriverKind::ODBC) {
         ok = runOdbc(db_, q, statement, binds, dialect());
     } else if (binds.isEmpty()) {
-        ok = q.exec(statement);
+        ok = alias_.driver == DriverKind::PostgreSQL
+                 ? runOnQtPostgres(pgHandle(), [&q, &statement] { return q.exec(statement); })
+                 : q.exec(statement);
     } else {
         ok = q.prepare(statement);
         for (const QVariant& v : binds)
             q.addBindValue(dialect().bindable(v));
-        ok = ok && q.exec();
+        if (ok)
+            ok = alias_.driver == DriverKind::PostgreSQL ? runOnQtPostgres(pgHandle(), [&q] { return q.exec(); })
+                                                         : q.exec();
     }
     emit statementRun(statement, ok);
     if (!ok) {
@@ -683,7 +707,13 @@ int Connection::executePrepared(QSqlQuery& query)
     }
     beforeStatement();
     StatementWatch watch(query.lastQuery());
-    const bool ok = alias_.driver == DriverKind::ODBC ? runPreparedOdbc(db_, query) : query.exec();
+    bool ok;
+    if (alias_.driver == DriverKind::ODBC)
+        ok = runPreparedOdbc(db_, query);
+    else if (alias_.driver == DriverKind::PostgreSQL)
+        ok = runOnQtPostgres(pgHandle(), [&query] { return query.exec(); });
+    else
+        ok = query.exec();
     if (!ok) {
         const QSqlError error = query.lastError();
         const DbError e = StatementWatch::failure(failure(error));

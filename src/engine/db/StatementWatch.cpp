@@ -9,7 +9,6 @@
 #include <libpq-fe.h>
 #include <mutex>
 #include <poll.h>
-#include <sql.h>
 #include <sqlite3.h>
 #include <thread>
 
@@ -28,7 +27,7 @@ struct WatchState {
     bool shown = false;
     bool interrupted = false;
     bool asking = false;
-    const QString* text = nullptr;
+    QString text;
 };
 
 // Set for the length of one ask of the window.
@@ -169,7 +168,7 @@ StatementWatch::StatementWatch(const QString& text)
     w.lastAsk = 0;
     w.shown = false;
     w.interrupted = false;
-    w.text = &text;
+    w.text = text;
 }
 
 StatementWatch::~StatementWatch()
@@ -177,7 +176,7 @@ StatementWatch::~StatementWatch()
     WatchState& w = watch();
     if (--w.depth > 0)
         return;
-    w.text = nullptr;
+    w.text.clear();
     w.interrupted = false;
     if (w.shown) {
         w.shown = false;
@@ -210,7 +209,7 @@ bool StatementWatch::tick(bool interruptible)
     const Asking asking(w);
     if (!w.shown) {
         w.shown = true;
-        QString label = w.text ? w.text->simplified() : QString();
+        QString label = w.text.simplified();
         if (label.size() > 80)
             label = label.left(77) + QStringLiteral("...");
         progress.statementBusy(label.isEmpty() ? QStringLiteral("Running the statement...") : label);
@@ -258,7 +257,7 @@ void StatementWatch::awaitPostgres(pg_conn* conn)
     }
 }
 
-bool StatementWatch::awaitOdbc(const std::function<bool()>& run, void* statementHandle)
+bool StatementWatch::awaitCall(const std::function<bool()>& run, const std::function<void()>& stop)
 {
     if (!active())
         return run();
@@ -267,9 +266,9 @@ bool StatementWatch::awaitOdbc(const std::function<bool()>& run, void* statement
         return run();
     bool answer = false;
     while (!thread.waitFor(kAskEveryMs, &answer)) {
-        bool stop = false;
+        bool stopNow = false;
         try {
-            stop = tick(statementHandle != nullptr);
+            stopNow = tick(bool(stop));
         } catch (...) {
             // The call holds the connection and refers to the caller's
             // objects: it is waited out before anything unwinds.
@@ -277,10 +276,8 @@ bool StatementWatch::awaitOdbc(const std::function<bool()>& run, void* statement
             }
             throw;
         }
-        // The driver lets SQLCancel in from another thread while the
-        // statement runs; the call then fails with the server's "canceled".
-        if (stop)
-            SQLCancel(static_cast<SQLHSTMT>(statementHandle));
+        if (stopNow)
+            stop();
     }
     return answer;
 }
