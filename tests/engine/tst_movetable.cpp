@@ -445,6 +445,22 @@ private slots:
         QCOMPARE(MoveTableData(":T:mv_src", ":T:mv_dst", false, -1, ""), 0);
         QCOMPARE(rowsOf(*db, "SELECT COUNT(*), SUM(N) FROM mv_dst"), (QList<QVariantList>{{5000, 12502500}}));
     }
+
+    // The same over several batches with refused rows: the chunks read and
+    // the batches written take turns on the one connection, and the problem
+    // report names exactly the refused records.
+    void sameConnectionWithRefusedRows()
+    {
+        CONNECT_OR_SKIP("postgres");
+        db->execute("CREATE TABLE mv_src (ID INTEGER, N INTEGER)");
+        db->execute("CREATE TABLE mv_dst (ID INTEGER, N INTEGER CHECK (N NOT IN (7, 6000, 12001)))");
+        db->execute("INSERT INTO mv_src SELECT i, i FROM generate_series(1, 12500) i");
+        QCOMPARE(MoveTableData(":T:mv_src", ":T:mv_dst", false, -1, ""), 3);
+        QCOMPARE(rowsOf(*db, "SELECT COUNT(*), SUM(N) FROM mv_dst"),
+                 (QList<QVariantList>{{12497, qlonglong(12500) * 12501 / 2 - 7 - 6000 - 12001}}));
+        QVERIFY2(logText().contains("\r\n7\t7\r\n6000\t6000\r\n12001\t12001\r\n"), qPrintable(logText()));
+        QCOMPARE(prompter.boxes.size(), 2);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMoveTable)

@@ -173,9 +173,15 @@ private slots:
         QTest::newRow("last of a batch and first of the next") << QList<int>{4095, 4096} << -1;
         QTest::newRow("three in one batch, the last row") << QList<int>{10, 11, 3000, 9999} << -1;
         QTest::newRow("stop at the second") << QList<int>{100, 6000, 7000} << 6000;
+        QTest::newRow("stop in the last batch") << QList<int>{9000} << 9000;
+        QTest::newRow("stop in the first batch") << QList<int>{5, 4100} << 5;
     }
     // Rows go in batches; a refused row is found, handed over with its
-    // values and the server's message, and every other row is written.
+    // values, the caller's own view of it and the server's message, and
+    // every other row is written. The server works on one batch while the
+    // next is gathered, so a refusal comes a batch late: the handler must
+    // still get the row it belongs to, and a stop must keep every row after
+    // it out, also those already gathered.
     void bulkAppendReportsExactlyTheRefusedRows()
     {
         QFETCH(QList<int>, bad);
@@ -187,7 +193,9 @@ private slots:
         appender.setAssigned({0, 1, 2});
         QList<int> refused;
         QStringList errors;
-        appender.setFailureHandler([&](const QVariantList& values, const Row&, const QString& error) {
+        appender.setFailureHandler([&](const QVariantList& values, const Row& context, const QString& error) {
+            if (context.value(0) != values.at(0))
+                errors << "the context of row " + values.at(0).toString() + " is " + context.value(0).toString();
             refused << values.at(0).toInt();
             errors << error;
             return values.at(0).toInt() != stopAt;
@@ -195,10 +203,10 @@ private slots:
         const int rows = 10000;
         for (int i = 0; i < rows; ++i) {
             const QString note = i % 7 == 0 ? QString("tab\there, line\nbreak, back\\slash, 'q'") : QString("ред %1").arg(i);
-            if (!appender.append({i, bad.contains(i) ? -1 : i, note}))
+            if (!appender.append({i, bad.contains(i) ? -1 : i, note}, Row{i}))
                 break;
         }
-        appender.finish();
+        QCOMPARE(appender.finish(), stopAt < 0);
         const QList<int> expected = stopAt < 0 ? bad : bad.mid(0, bad.indexOf(stopAt) + 1);
         QCOMPARE(refused, expected);
         for (const QString& e : errors)
@@ -212,10 +220,42 @@ private slots:
         QCOMPARE(written.at(0).at(0).toLongLong(), last + 1 - qlonglong(expected.size() - (stopAt < 0 ? 0 : 1)));
         QCOMPARE(written.at(0).at(1).toLongLong(), sum);
         QCOMPARE(appender.appended(), written.at(0).at(0).toLongLong());
-        QCOMPARE(rowsOf(*db, "SELECT note FROM pgd_t WHERE id = 7"),
+        QCOMPARE(rowsOf(*db, QString("SELECT note FROM pgd_t WHERE id = %1").arg(last >= 7 ? 7 : 0)),
                  (QList<QVariantList>{{"tab\there, line\nbreak, back\\slash, 'q'"}}));
         QVERIFY(db->hasPendingChanges());
         db->execute("COMMIT WORK");
+    }
+
+    // A statement run on the connection while a batch is still on its way
+    // takes the batch's answer in first; a row the server refused in it is
+    // still reported, and written around, when the append finishes.
+    void statementWhileABatchIsOnItsWay()
+    {
+        CONNECT_OR_SKIP();
+        db->execute("CREATE TABLE pgd_t (id INTEGER, n INTEGER CHECK (n >= 0))");
+        db->execute("COMMIT WORK");
+        TableAppender appender(*db, "pgd_t");
+        appender.setAssigned({0, 1});
+        QList<int> refused;
+        appender.setFailureHandler([&](const QVariantList& values, const Row&, const QString&) {
+            refused << values.at(0).toInt();
+            return true;
+        });
+        const int batch = 4096;
+        for (int i = 0; i < batch; ++i)
+            QVERIFY(appender.append({i, i == 10 ? -1 : i}));
+        // The batch is on its way: another statement, a refused one among them.
+        db->execute("INSERT INTO pgd_t VALUES (-5, 5)");
+        QVERIFY_THROWS_EXCEPTION(DbError, db->execute("INSERT INTO pgd_t VALUES (-6, -6)"));
+        for (int i = batch; i < batch + 10; ++i)
+            QVERIFY(appender.append({i, i}));
+        QVERIFY(appender.finish());
+        QCOMPARE(refused, QList<int>{10});
+        QCOMPARE(appender.appended(), qint64(batch + 10 - 1));
+        QCOMPARE(rowsOf(*db, "SELECT COUNT(*), SUM(id) FROM pgd_t"),
+                 (QList<QVariantList>{{batch + 10, qlonglong(batch + 10) * (batch + 9) / 2 - 10 - 5}}));
+        db->execute("COMMIT WORK");
+        QCOMPARE(rowsOf(*db, "SELECT COUNT(*) FROM pgd_t"), (QList<QVariantList>{{batch + 10}}));
     }
 };
 

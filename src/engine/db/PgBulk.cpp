@@ -4,6 +4,7 @@
 #include "PgLink.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 namespace Pg {
 
@@ -95,28 +96,61 @@ BulkAppend::BulkAppend(PGconn* conn, const QString& table, const QStringList& co
 
 BulkAppend::~BulkAppend()
 {
+    // A batch whose answer is still to come is taken in: the connection
+    // must be free for whoever uses it next.
+    if (state_ == State::Copying) {
+        try {
+            collect(true);
+        } catch (const DbError&) {
+        }
+    }
     if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) == PQTRANS_INTRANS) {
         try {
+            if (releaseDue_)
+                exec(conn_, "RELEASE SAVEPOINT " + kSavepoint);
             guarded(conn_, "DEALLOCATE " + statement_);
         } catch (const DbError&) {
         }
     }
 }
 
-bool BulkAppend::copy(const QList<QVariantList>& rows, int from, int to)
+int BulkAppend::send(QList<QVariantList> rows, const Refused& refused, bool* stopped)
 {
+    *stopped = false;
+    // The COPY data is made while the server may still be at the batch before.
     QByteArray data;
-    for (int i = from; i < to; ++i) {
-        const QVariantList& row = rows.at(i);
-        for (int c = 0; c < row.size(); ++c) {
-            if (c)
-                data += '\t';
-            appendCopyValue(data, row.at(c));
+    if (columns_ > 0 && !rows.isEmpty()) {
+        for (const QVariantList& row : std::as_const(rows)) {
+            for (int c = 0; c < row.size(); ++c) {
+                if (c)
+                    data += '\t';
+                appendCopyValue(data, row.at(c));
+            }
+            data += '\n';
         }
-        data += '\n';
     }
-    settle(conn_);
-    if (!PQsendQuery(conn_, ("SAVEPOINT " + kSavepoint + ";" + copySql_).constData()))
+    const int written = resolve(refused, stopped);
+    if (*stopped || rows.isEmpty()) {
+        if (releaseDue_) {
+            releaseDue_ = false;
+            exec(conn_, "RELEASE SAVEPOINT " + kSavepoint);
+        }
+        return written;
+    }
+    batch_ = std::move(rows);
+    if (columns_ == 0) {
+        state_ = State::ByRow;
+        return written;
+    }
+    Pg::settle(conn_);
+    // The last batch's savepoint is released in the same message that makes
+    // this one's and starts its COPY.
+    QByteArray start;
+    if (releaseDue_)
+        start = "RELEASE SAVEPOINT " + kSavepoint + ";";
+    releaseDue_ = false;
+    start += "SAVEPOINT " + kSavepoint + ";" + copySql_;
+    if (!PQsendQuery(conn_, start.constData()))
         lost(conn_, nullptr);
     bool copying = false;
     while (PGresult* r = PQgetResult(conn_)) {
@@ -130,29 +164,113 @@ bool BulkAppend::copy(const QList<QVariantList>& rows, int from, int to)
             break;
     }
     if (!copying) {
+        // The server would not even start the COPY: the batch goes row by row.
         while (PGresult* r = PQgetResult(conn_))
             PQclear(r);
         if (PQstatus(conn_) != CONNECTION_OK)
             lost(conn_, nullptr);
         undoBatch(conn_);
-        return false;
+        state_ = State::ByRow;
+        return written;
     }
-    if (PQputCopyData(conn_, data.constData(), int(data.size())) != 1 || PQputCopyEnd(conn_, nullptr) != 1)
+    // Queued without waiting for the server to take it in: pump() hands it
+    // over while the caller gathers the next batch.
+    if (PQsetnonblocking(conn_, 1) != 0)
         lost(conn_, nullptr);
+    queued_ = true;
+    if (PQputCopyData(conn_, data.constData(), int(data.size())) != 1 || PQputCopyEnd(conn_, nullptr) != 1) {
+        flushAll();
+        lost(conn_, nullptr);
+    }
+    flushSome();
+    state_ = State::Copying;
+    setPending(conn_, this);
+    return written;
+}
+
+void BulkAppend::flushSome()
+{
+    const int r = PQflush(conn_);
+    if (r == 0) {
+        queued_ = false;
+        PQsetnonblocking(conn_, 0);
+    } else if (r < 0) {
+        queued_ = false;
+        PQsetnonblocking(conn_, 0);
+        lost(conn_, nullptr);
+    }
+}
+
+void BulkAppend::flushAll()
+{
+    while (queued_) {
+        flushSome();
+        if (!queued_)
+            break;
+        // The server's answers are read meanwhile, so neither side waits
+        // for the other with full buffers.
+        pollfd p{PQsocket(conn_), POLLOUT | POLLIN, 0};
+        if (poll(&p, 1, 1000) > 0 && (p.revents & POLLIN) && !PQconsumeInput(conn_)) {
+            queued_ = false;
+            PQsetnonblocking(conn_, 0);
+            lost(conn_, nullptr);
+        }
+    }
+}
+
+int BulkAppend::finish(const Refused& refused, bool* stopped)
+{
+    *stopped = false;
+    const int written = resolve(refused, stopped);
+    if (releaseDue_) {
+        releaseDue_ = false;
+        exec(conn_, "RELEASE SAVEPOINT " + kSavepoint);
+    }
+    return written;
+}
+
+void BulkAppend::collect(bool release)
+{
+    if (state_ != State::Copying)
+        return;
+    clearPending(conn_);
+    flushAll();
     bool ok = true;
     while (PGresult* r = PQgetResult(conn_)) {
         if (!succeeded(r))
             ok = false;
         PQclear(r);
     }
-    if (PQstatus(conn_) != CONNECTION_OK)
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        state_ = State::Idle;
+        batch_.clear();
         lost(conn_, nullptr);
+    }
     if (!ok) {
         undoBatch(conn_);
-        return false;
+        state_ = State::ByRow;
+        return;
     }
-    exec(conn_, "RELEASE SAVEPOINT " + kSavepoint);
-    return true;
+    state_ = State::Idle;
+    if (release)
+        exec(conn_, "RELEASE SAVEPOINT " + kSavepoint);
+    else
+        releaseDue_ = true;
+}
+
+int BulkAppend::resolve(const Refused& refused, bool* stopped)
+{
+    collect(false);
+    QList<QVariantList> rows = std::move(batch_);
+    batch_.clear();
+    if (state_ == State::Idle)
+        return int(rows.size());
+    state_ = State::Idle;
+    if (releaseDue_) {
+        releaseDue_ = false;
+        exec(conn_, "RELEASE SAVEPOINT " + kSavepoint);
+    }
+    return writeByRow(rows, refused, stopped);
 }
 
 int BulkAppend::insertRun(const QList<QVariantList>& rows, int from, int to, QString* error)
@@ -161,7 +279,7 @@ int BulkAppend::insertRun(const QList<QVariantList>& rows, int from, int to, QSt
         lost(conn_, nullptr);
     const QByteArray savepoint = "SAVEPOINT " + kSavepoint;
     const QByteArray release = "RELEASE SAVEPOINT " + kSavepoint;
-    settle(conn_);
+    Pg::settle(conn_);
     bool sent = PQsendQueryParams(conn_, savepoint.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
     for (int i = from; sent && i < to; ++i) {
         const Params p(rows.at(i));
@@ -203,14 +321,9 @@ int BulkAppend::insertRun(const QList<QVariantList>& rows, int from, int to, QSt
     return failedAt;
 }
 
-int BulkAppend::write(const QList<QVariantList>& rows, const Refused& refused, bool* stopped)
+int BulkAppend::writeByRow(const QList<QVariantList>& rows, const Refused& refused, bool* stopped)
 {
-    *stopped = false;
     const int n = int(rows.size());
-    if (n == 0)
-        return 0;
-    if (columns_ > 0 && copy(rows, 0, n))
-        return n;
     int written = 0;
     int start = 0;
     while (start < n) {
@@ -232,7 +345,7 @@ int BulkAppend::write(const QList<QVariantList>& rows, const Refused& refused, b
             start = end;
             continue;
         }
-        if (!refused(start, error)) {
+        if (!refused(rows.at(start), start, error)) {
             *stopped = true;
             return written;
         }

@@ -425,22 +425,26 @@ Result guarded(PGconn* conn, const QByteArray& sql, const QVariantList& binds)
 }
 
 namespace {
-// The cursors whose next chunk is on its way, by connection: at most one
-// per connection, since a second FETCH cannot be sent before the first is in.
-QHash<PGconn*, ChunkCursor*>& inFlight()
+// The work on its way, by connection: at most one per connection, since
+// nothing else can be sent before its answer is in.
+QHash<PGconn*, Pending*>& inFlight()
 {
-    static QHash<PGconn*, ChunkCursor*> cursors;
-    return cursors;
+    static QHash<PGconn*, Pending*> work;
+    return work;
 }
 }
 
+void setPending(PGconn* conn, Pending* work) { inFlight().insert(conn, work); }
+
+void clearPending(PGconn* conn) { inFlight().remove(conn); }
+
 void settle(PGconn* conn)
 {
-    auto& cursors = inFlight();
-    if (cursors.isEmpty())
+    auto& work = inFlight();
+    if (work.isEmpty())
         return;
-    if (ChunkCursor* c = cursors.value(conn))
-        c->settle();
+    if (Pending* p = work.value(conn))
+        p->settle();
 }
 
 ChunkCursor::ChunkCursor(PGconn* conn, const QString& select, const QVariantList& binds, bool readAhead)
@@ -472,7 +476,7 @@ void ChunkCursor::send(int want)
     if (!PQsendQuery(conn_, sql.constData()))
         throw failure(conn_, nullptr);
     sentWant_ = want;
-    inFlight().insert(conn_, this);
+    setPending(conn_, this);
 }
 
 void ChunkCursor::settle()
@@ -480,7 +484,7 @@ void ChunkCursor::settle()
     if (!sentWant_)
         return;
     sentWant_ = 0;
-    inFlight().remove(conn_);
+    clearPending(conn_);
     // The release of the savepoint is the last result; the rows are the one before.
     Result rows, failed;
     for (;;) {

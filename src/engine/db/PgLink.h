@@ -74,6 +74,21 @@ Result guarded(PGconn* conn, const QByteArray& sql, const QVariantList& binds = 
 Result runGuarded(PGconn* conn, const QByteArray& before, const QByteArray& savepoint, const QByteArray& sql,
                   const QVariantList& binds);
 
+// Work left running on a connection while its caller goes on (a chunk read
+// ahead, a COPY whose answer is still to come): at most one per connection,
+// taken in by `settle` before anything else is sent on it.
+class Pending {
+public:
+    virtual void settle() = 0;
+
+protected:
+    ~Pending() = default;
+};
+// Marks the connection as holding the work (settle() must end with
+// clearPending), or frees it.
+void setPending(PGconn* conn, Pending* work);
+void clearPending(PGconn* conn);
+
 // Rows of a SELECT read in chunks from a server-side cursor declared in the
 // open transaction: other statements may run on the connection between two
 // chunks (a move that reads one table and writes another of the same
@@ -85,7 +100,7 @@ Result runGuarded(PGconn* conn, const QByteArray& before, const QByteArray& save
 // whole-table export then costs about the longer of the two, not their
 // sum). A chunk still on its way is taken in by `settle` before anything
 // else is sent on the connection; the helpers of this file do that.
-class ChunkCursor final : public RowCursor {
+class ChunkCursor final : public RowCursor, private Pending {
 public:
     // Declares the cursor and fetches the first chunk (the statement runs
     // now); raises DbError with the server's message.
@@ -98,7 +113,7 @@ public:
     QVariant value(int column) const override;
 
     // Takes in the chunk on its way, if any, so the connection is free.
-    void settle();
+    void settle() override;
 
 private:
     void fetch();
@@ -116,9 +131,8 @@ private:
     bool last_ = false; // the last chunk was fetched
 };
 
-// Frees the connection of a read-ahead chunk still on its way (see
-// ChunkCursor). Everything that sends on a connection that may hold such a
-// cursor calls it first.
+// Frees the connection of the work still on its way (see Pending).
+// Everything that sends on a connection calls it first.
 void settle(PGconn* conn);
 
 // Field types as Qt's driver names them, so fields look alike whichever

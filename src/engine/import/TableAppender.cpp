@@ -60,7 +60,9 @@ struct RowWriter : TableAppender::Writer {
 };
 
 // PostgreSQL: rows are held back and written as a batch (COPY, or
-// pipelined INSERTs where the server refuses some of them).
+// pipelined INSERTs where the server refuses some of them). The server
+// works on one batch while the next is gathered, so a refused row of it is
+// handed to the failure handler when the next batch is sent.
 struct PgWriter final : TableAppender::Writer {
     PgWriter(TableAppender& owner, PGconn* conn, const QString& table, const QStringList& columns)
         : Writer(owner), bulk(conn, table, columns)
@@ -70,28 +72,45 @@ struct PgWriter final : TableAppender::Writer {
     {
         rows << values;
         contexts << context;
+        if ((rows.size() & 63) == 0)
+            bulk.pump();
         for (const QVariant& v : values)
             if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray)
                 bytes += v.typeId() == QMetaType::QString ? v.toString().size() * 2 : v.toByteArray().size();
         if (rows.size() >= Pg::BulkAppend::kBatchRows || bytes >= Pg::BulkAppend::kBatchBytes)
-            return flush();
+            return sendBatch();
         return true;
     }
     bool flush() override
     {
+        if (!rows.isEmpty() && !sendBatch())
+            return false;
         bool stopped = false;
-        const int written = bulk.write(
-            rows, [&](int i, const QString& error) { return owner.rowFailed(rows.at(i), contexts.at(i), error); },
-            &stopped);
-        owner.rowsWritten(written);
+        owner.rowsWritten(bulk.finish(refusedHandler(), &stopped));
+        sent.clear();
+        return !stopped;
+    }
+    bool sendBatch()
+    {
+        bool stopped = false;
+        owner.rowsWritten(bulk.send(std::move(rows), refusedHandler(), &stopped));
+        sent = std::move(contexts);
         rows.clear();
         contexts.clear();
         bytes = 0;
         return !stopped;
     }
+    // Refused rows belong to the batch sent before.
+    Pg::BulkAppend::Refused refusedHandler()
+    {
+        return [this](const QVariantList& row, int i, const QString& error) {
+            return owner.rowFailed(row, i < sent.size() ? sent.at(i) : Row(), error);
+        };
+    }
     Pg::BulkAppend bulk;
     QList<QVariantList> rows;
     QList<Row> contexts;
+    QList<Row> sent; // the contexts of the batch sent last
     qsizetype bytes = 0;
 };
 
