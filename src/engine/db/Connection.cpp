@@ -9,6 +9,7 @@
 #include "StatementWatch.h"
 #include "session/Prompter.h"
 #include "session/SessionState.h"
+#include "lang/Messages.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -257,7 +258,7 @@ QSqlDatabase OpenAliasDatabase(const AliasDef& alias, const QString& loginUser, 
 AliasDef Connection::aliasFor(const QString& aliasName) const
 {
     if (aliasName.isEmpty())
-        throw DbError(QStringLiteral("Database name missing."));
+        throw DbError(Msg(Msgs::DatabaseNameMissing));
     AliasDef alias;
     if (!DbSession::instance().findAlias(aliasName, &alias)) {
         const QString fileError = DbSession::instance().aliasFileError();

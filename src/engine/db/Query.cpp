@@ -140,3 +140,15 @@ bool Query::doNext()
     setPosition(has ? fetched_ - 1 : recNo(), !has, isEmpty());
     return has;
 }
+
+bool Query::skipToNext()
+{
+    if (eof())
+        return false;
+    const bool has = cursor_ && cursor_->next();
+    if (has)
+        ++fetched_;
+    setPosition(has ? fetched_ - 1 : recNo(), !has, isEmpty());
+    notifyScroll();
+    return has;
+}

@@ -61,6 +61,15 @@ public:
     // statement ran), whatever row is presented; -1 before the first.
     int cursorRow() const { return fetched_ - 1; }
 
+    // For writers that read every value of a row straight from the driver
+    // (the exports): the cursor under the rows (null when closed), whether
+    // values are read raw (setRawValues), and a step to the next row that
+    // leaves its values in the cursor: the fields keep the values of the
+    // row last read through first() or next(). False at the end.
+    const RowCursor* rowCursor() const { return cursor_.get(); }
+    bool rawValues() const { return raw_; }
+    bool skipToNext();
+
 protected:
     void doOpen() override;
     void doClose() override;

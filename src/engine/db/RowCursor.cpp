@@ -126,6 +126,35 @@ QVariant SqliteRowCursor::value(int column) const
     }
 }
 
+bool SqliteRowCursor::rawValue(int column, RawValue& out) const
+{
+    // Only the accessor of the value's own type is called: another one
+    // would convert the value inside SQLite.
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER:
+        out.type = RawValue::Integer;
+        out.integer = sqlite3_column_int64(stmt_, column);
+        return true;
+    case SQLITE_FLOAT:
+        out.type = RawValue::Real;
+        out.real = sqlite3_column_double(stmt_, column);
+        return true;
+    case SQLITE_NULL:
+        out.type = RawValue::Null;
+        return true;
+    case SQLITE_BLOB:
+        out.type = RawValue::Blob;
+        out.data = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+        out.size = sqlite3_column_bytes(stmt_, column);
+        return true;
+    default:
+        out.type = RawValue::Text;
+        out.data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        out.size = sqlite3_column_bytes(stmt_, column);
+        return true;
+    }
+}
+
 // Field types as Qt's SQLite driver names them from the declared types, so
 // fields look the same whichever way the rows are read.
 QSqlRecord SqliteRowCursor::record() const

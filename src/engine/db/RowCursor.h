@@ -5,6 +5,17 @@
 #include <QVariant>
 #include <memory>
 
+// A value of the current row as the driver holds it, for writers that make
+// their bytes from it without a QVariant (the exports). Text is UTF-8.
+struct RawValue {
+    enum Type : unsigned char { Null, Integer, Real, Text, Blob };
+    Type type = Null;
+    qint64 integer = 0;
+    double real = 0;
+    const char* data = nullptr; // Text and Blob: valid until the cursor moves
+    qsizetype size = 0;
+};
+
 // A forward-only result being read: what a query dataset steps through.
 // Failures raise DbError with the server's message.
 class RowCursor {
@@ -16,6 +27,17 @@ public:
     virtual QStringList declaredTypes() const = 0;
     virtual bool next() = 0;
     virtual QVariant value(int column) const = 0;
+    // Whether rawValue can give values at all.
+    virtual bool hasRawValues() const { return false; }
+    // The value as the driver holds it; false when it cannot be given so
+    // (the caller then reads value()). value() stays the one truth of what
+    // a value is: a raw value is the same value, before its conversion.
+    virtual bool rawValue(int column, RawValue& out) const
+    {
+        Q_UNUSED(column);
+        Q_UNUSED(out);
+        return false;
+    }
 };
 
 // Any driver, through Qt's query.
@@ -49,6 +71,8 @@ public:
     QStringList declaredTypes() const override;
     bool next() override;
     QVariant value(int column) const override;
+    bool hasRawValues() const override { return true; }
+    bool rawValue(int column, RawValue& out) const override;
 
 private:
     [[noreturn]] void fail();

@@ -1,6 +1,8 @@
 #include "StatementWatch.h"
 
 #include "session/ProgressSink.h"
+#include "lang/Messages.h"
+#include "session/SessionState.h"
 
 #include <QElapsedTimer>
 #include <cerrno>
@@ -223,7 +225,7 @@ bool StatementWatch::tick(bool interruptible)
 DbError StatementWatch::failure(DbError driverError)
 {
     if (interrupted())
-        return DbError(CancelledByUserText(), DbError::Cancelled);
+        return DbError(Msg(Msgs::CancelledByUser), DbError::Cancelled);
     return driverError;
 }
 

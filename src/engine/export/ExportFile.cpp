@@ -67,6 +67,19 @@ void ExportFile::write(QStringView text)
         flush();
 }
 
+void ExportFile::writeEncodedLine(const QByteArray& bytes, qint64 replaced)
+{
+    Q_ASSERT(!utf8_);
+    const qsizetype start = buffer_.size();
+    buffer_.append(bytes);
+    buffer_.append("\r\n", 2);
+    replaced_ += replaced;
+    if (cyrillicSet_ != 0)
+        ConvertCyrillic(buffer_.data() + start, buffer_.size() - start, cyrillicSet_);
+    if (buffer_.size() >= kFlushAt)
+        flush();
+}
+
 void ExportFile::flush()
 {
     if (buffer_.isEmpty())

@@ -10,6 +10,7 @@ struct ExportSummary {
     QString fileName;         // the file written; empty when none was
     qint64 rows = 0;          // rows written
     qint64 replacedChars = 0; // characters written as "?" (not in Windows-1251)
+    bool directRows = false;  // the rows were written straight from the driver's row
 };
 
 // The file an export writes. The bytes go to a temporary file next to the
@@ -44,6 +45,11 @@ public:
     // Raise DbError naming the file when writing fails.
     void write(QStringView text);
     void writeLine(QStringView text) { write(text); write(u"\r\n"); }
+    // A line already in Windows-1251 bytes (not for UTF-8 files), written
+    // as write() would write the text it came from: CR LF follows, a DOS
+    // Cyrillic set moves its letters; replaced is how many of its
+    // characters were written as "?".
+    void writeEncodedLine(const QByteArray& bytes, qint64 replaced);
     // Puts the file in place; raises DbError (and leaves nothing) on failure.
     void commit();
     void discard();

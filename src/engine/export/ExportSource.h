@@ -35,6 +35,12 @@ public:
     // fields, so the dataset must be open.
     QList<ExportColumn> columns() const;
 
+    // Whether the rows of a forward-only query may be written straight from
+    // its cursor (FastRows); off, every value is read through the dataset's
+    // fields. The bytes are the same either way (on by default).
+    bool directRows() const { return directRows_; }
+    void setDirectRows(bool on) { directRows_ = on; }
+
     // A grid column's width in characters from its width in pixels.
     static int charsFromPixels(int pixels) { return (pixels + 7) / 8; }
     // How a field is aligned when nothing else says: numbers right, the rest left.
@@ -46,6 +52,7 @@ private:
     Dataset* dataset_;
     bool grid_;
     QList<ExportColumn> gridColumns_;
+    bool directRows_ = true;
 };
 
 // For the length of an export: the dataset's controls stay disabled, and a

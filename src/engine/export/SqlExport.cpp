@@ -4,6 +4,9 @@
 #include "db/Dataset.h"
 #include "db/DbError.h"
 #include "db/Field.h"
+#include "db/Query.h"
+#include "FastRows.h"
+#include "text/CodePage.h"
 #include "session/JobCancel.h"
 #include "session/Prompter.h"
 #include "session/SessionState.h"
@@ -68,59 +71,6 @@ struct SqlColumn {
     DriverKind driver = DriverKind::SQLite;
 };
 
-// Appends the text as an SQL string literal: in single quotes, inner
-// quotes doubled.
-void appendQuoted(QString& out, QStringView text)
-{
-    out += u'\'';
-    qsizetype start = 0;
-    for (qsizetype i = text.indexOf(u'\''); i >= 0; i = text.indexOf(u'\'', start)) {
-        out.append(text.mid(start, i - start + 1));
-        out += u'\'';
-        start = i + 1;
-    }
-    out.append(text.mid(start));
-    out += u'\'';
-}
-
-void appendValue(QString& out, const SqlColumn& c)
-{
-    switch (c.kind) {
-    case FieldKind::Numeric: {
-        const QString shown = c.field->displayText();
-        if (shown.isEmpty())
-            out += QLatin1String("null");
-        else
-            out += shown;
-        break;
-    }
-    case FieldKind::DateTime:
-        appendQuoted(out, c.field->displayText());
-        break;
-    case FieldKind::Blob: {
-        // The bytes themselves, as a literal of the database they were
-        // read from: a script that runs back must put the same bytes (and
-        // NULL) back, not the text the grid shows for them.
-        const QVariant v = c.field->value();
-        if (v.isNull()) {
-            out += QLatin1String("null");
-        } else if (c.driver == DriverKind::PostgreSQL) {
-            out += QLatin1String("'\\x");
-            out += QLatin1String(v.toByteArray().toHex());
-            out += QLatin1String("'::bytea");
-        } else {
-            out += QLatin1String("X'");
-            out += QLatin1String(v.toByteArray().toHex());
-            out += u'\'';
-        }
-        break;
-    }
-    default:
-        appendQuoted(out, c.field->asString());
-        break;
-    }
-}
-
 // The visible columns and their list for the insert line. ", " goes
 // between the names that are written: a hidden last column must not leave
 // a dangling separator, which would make every statement of the script fail.
@@ -149,6 +99,78 @@ QList<SqlColumn> visibleColumns(const ExportSource& source, QString& columnList)
     return columns;
 }
 
+
+// The rows of a query read straight from its cursor (FastRows): the same
+// bytes as the loop of ExportSql, without a QVariant or QString per value.
+void writeRowsFast(ExportFile& out, Query& query, const QString& insertLine, const QList<SqlColumn>& columns,
+                   qint64& rows, RowJobProgress& job)
+{
+    FastRows values(query, FastRows::Target::Sql, columns.isEmpty() ? DriverKind::SQLite : columns.first().driver);
+    for (const SqlColumn& c : columns)
+        values.addColumn(c.field, true);
+    // The insert line and its line end, once; a character of it that the
+    // code page cannot hold counts in every statement, as it is written
+    // in every one.
+    qint64 insertReplaced = 0;
+    QByteArray insert;
+    CodePage::appendCp1251(insert, insertLine, insertReplaced);
+    insert.append("\r\nvalues(");
+    QByteArray line;
+    line.reserve(4096);
+    while (!query.eof()) {
+        if (job.cancelled(rows))
+            throw DbError(ExportStoppedText(rows), DbError::Cancelled);
+        line.resize(0);
+        line += insert;
+        qint64 replaced = insertReplaced;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            if (i > 0)
+                line.append(", ", 2);
+            values.appendValue(line, int(i), replaced);
+        }
+        line.append(");\n\rGO\n\r", 8);
+        out.writeEncodedLine(line, replaced);
+        ++rows;
+        query.skipToNext();
+    }
+}
+
+}
+
+void AppendSqlValue(QString& out, const Field& field, DriverKind driver, const QVariant& value)
+{
+    switch (field.kind()) {
+    case FieldKind::Numeric: {
+        const QString shown = field.displayTextOf(value);
+        if (shown.isEmpty())
+            out += QLatin1String("null");
+        else
+            out += shown;
+        break;
+    }
+    case FieldKind::DateTime:
+        Quoting::appendQuoted(out, field.displayTextOf(value), u'\'');
+        break;
+    case FieldKind::Blob:
+        // The bytes themselves, as a literal of the database they were
+        // read from: a script that runs back must put the same bytes (and
+        // NULL) back, not the text the grid shows for them.
+        if (value.isNull()) {
+            out += QLatin1String("null");
+        } else if (driver == DriverKind::PostgreSQL) {
+            out += QLatin1String("'\\x");
+            out += QLatin1String(value.toByteArray().toHex());
+            out += QLatin1String("'::bytea");
+        } else {
+            out += QLatin1String("X'");
+            out += QLatin1String(value.toByteArray().toHex());
+            out += u'\'';
+        }
+        break;
+    default:
+        Quoting::appendQuoted(out, field.render(value), u'\'');
+        break;
+    }
 }
 
 ExportSummary ExportSql(const ExportSource& source, const QString& title, const QString& fileName,
@@ -189,6 +211,10 @@ ExportSummary ExportSql(const ExportSource& source, const QString& title, const 
                                    + columnList + QStringLiteral(") ");
         QString values;
         RowJobProgress job(QStringLiteral("Exporting to \"") + file + QLatin1Char('"'), !out.toStandardOutput());
+        if (Query* query = out.utf8() || !source.directRows() ? nullptr : FastRows::queryOf(ds)) {
+            summary.directRows = true;
+            writeRowsFast(out, *query, insertLine, columns, rows, job);
+        }
         while (!ds.eof()) {
             if (job.cancelled(rows)) // the text only when it is needed: not per row
                 throw DbError(ExportStoppedText(rows), DbError::Cancelled);
@@ -198,7 +224,7 @@ ExportSummary ExportSql(const ExportSource& source, const QString& title, const 
             for (qsizetype i = 0; i < columns.size(); ++i) {
                 if (i > 0)
                     values += QLatin1String(", ");
-                appendValue(values, columns.at(i));
+                AppendSqlValue(values, *columns.at(i).field, columns.at(i).driver, columns.at(i).field->value());
             }
             values += QLatin1String(");\n\rGO\n\r");
             out.writeLine(values);

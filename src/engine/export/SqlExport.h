@@ -3,6 +3,10 @@
 #include "ExportSource.h"
 
 #include <QString>
+#include <QVariant>
+
+class Field;
+enum class DriverKind;
 
 // Whether the file name handed to ExportSql is only proposed in the save
 // dialog (the windows) or is the file to write without asking (quarlo-cli).
@@ -30,3 +34,7 @@ enum class ExportFileChoice { AskUser, UseGivenName };
 ExportSummary ExportSql(const ExportSource& source, const QString& title, const QString& fileName,
                         QString& message, const QString& tableName,
                         ExportFileChoice choice = ExportFileChoice::AskUser);
+
+// One value of a field as the script writes it (see above); value is the
+// field's value (Field::value()).
+void AppendSqlValue(QString& out, const Field& field, DriverKind driver, const QVariant& value);

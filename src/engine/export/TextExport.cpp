@@ -1,6 +1,11 @@
 #include "TextExport.h"
 
 #include "ExportTxtOpts.h"
+#include "FastRows.h"
+#include "db/Alias.h"
+#include "db/Connection.h"
+#include "db/Query.h"
+#include "text/CodePage.h"
 #include "db/Dataset.h"
 #include "db/DbError.h"
 #include "db/Field.h"
@@ -8,6 +13,7 @@
 #include "session/Prompter.h"
 #include "session/SessionState.h"
 #include "text/Escapes.h"
+#include "lang/Messages.h"
 
 namespace {
 
@@ -61,8 +67,43 @@ int ruleWidth(const QList<OutColumn>& columns, const TExportTxtOpts& o)
 }
 
 
+void writeFooter(ExportFile& out, const QList<OutColumn>& columns, const QString& rule, const TExportTxtOpts& o);
+
+// The rows of a query read straight from its cursor (FastRows): the same
+// bytes as the loop of writeBody, without a QVariant or QString per value.
+void writeRowsFast(ExportFile& out, Query& query, const QList<OutColumn>& columns, const QByteArray& quote,
+                   const QByteArray& delimiter, qint64& rows, RowJobProgress& job)
+{
+    DriverKind driver = DriverKind::SQLite;
+    try {
+        driver = query.connection()->driver();
+    } catch (const DbError&) {
+    }
+    FastRows values(query, FastRows::Target::Text, driver);
+    for (const OutColumn& c : columns)
+        values.addColumn(c.field, !c.textual);
+    QByteArray line;
+    line.reserve(4096);
+    while (!query.eof()) {
+        if (job.cancelled(rows))
+            throw DbError(ExportStoppedText(rows), DbError::Cancelled);
+        line.resize(0);
+        qint64 replaced = 0;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            line += quote;
+            values.appendValue(line, int(i), replaced);
+            line += quote;
+            if (!columns.at(i).last)
+                line += delimiter;
+        }
+        out.writeEncodedLine(line, replaced);
+        ++rows;
+        query.skipToNext();
+    }
+}
+
 void writeBody(ExportFile& out, const ExportSource& source, const QString& title, const QStringList& notes,
-               const TExportTxtOpts& o, qint64& rows, RowJobProgress& job)
+               const TExportTxtOpts& o, qint64& rows, RowJobProgress& job, bool& direct)
 {
     Dataset& ds = source.dataset();
     ExportRowWalk walk(ds);
@@ -92,6 +133,22 @@ void writeBody(ExportFile& out, const ExportSource& source, const QString& title
             out.writeLine(rule);
     }
 
+    if (Query* query = o.fixedWidth || out.utf8() || !source.directRows() ? nullptr : FastRows::queryOf(ds)) {
+        // The quote and the delimiter as bytes, once; one the code page
+        // cannot hold leaves the rows to the general way, which counts it
+        // in every cell.
+        qint64 unheld = 0;
+        QByteArray quote, delimiter;
+        CodePage::appendCp1251(quote, o.valueQuote, unheld);
+        CodePage::appendCp1251(delimiter, o.delimiter, unheld);
+        if (unheld == 0) {
+            direct = true;
+            writeRowsFast(out, *query, columns, quote, delimiter, rows, job);
+            writeFooter(out, columns, rule, o);
+            return;
+        }
+    }
+
     QString line;
     while (!ds.eof()) {
         if (job.cancelled(rows)) // the text only when it is needed: not per row
@@ -104,6 +161,11 @@ void writeBody(ExportFile& out, const ExportSource& source, const QString& title
         ds.next();
     }
 
+    writeFooter(out, columns, rule, o);
+}
+
+void writeFooter(ExportFile& out, const QList<OutColumn>& columns, const QString& rule, const TExportTxtOpts& o)
+{
     if (o.headerAndFooter)
         out.writeLine(rule);
     if (o.footerValues) {
@@ -180,27 +242,28 @@ ExportSummary ExportText(const ExportSource& source, const QStringList& notes, Q
         return summary;
 
     qint64 rows = 0;
+    bool direct = false;
     try {
         RowJobProgress job(QStringLiteral("Exporting to \"") + file + QLatin1Char('"'), !out.toStandardOutput());
-        writeBody(out, source, heading, notes, o, rows, job);
+        writeBody(out, source, heading, notes, o, rows, job, direct);
         message.clear();
     } catch (const DbError& e) {
         if (e.kind() != DbError::Cancelled)
             message += QStringLiteral("\r\n(") + e.message() + u')';
         else
             message = e.message();
-        MessageBox(message, QStringLiteral("Export Error"),
+        MessageBox(message, Msg(Msgs::CaptionExportError),
                    e.kind() == DbError::Cancelled ? Mb::IconInformation : Mb::IconStop);
     } catch (const std::exception& e) {
         message += QStringLiteral("\r\n(") + failureText(e) + u')';
-        MessageBox(message, QStringLiteral("Export Error"), Mb::IconStop);
+        MessageBox(message, Msg(Msgs::CaptionExportError), Mb::IconStop);
     }
     if (message.isEmpty()) {
         try {
             out.commit();
         } catch (const std::exception& e) {
             message += QStringLiteral("\r\n(") + failureText(e) + u')';
-            MessageBox(message, QStringLiteral("Export Error"), Mb::IconStop);
+            MessageBox(message, Msg(Msgs::CaptionExportError), Mb::IconStop);
         }
     }
     if (!message.isEmpty()) {
@@ -210,6 +273,7 @@ ExportSummary ExportText(const ExportSource& source, const QStringList& notes, Q
 
     summary.fileName = file;
     summary.rows = rows;
+    summary.directRows = direct;
     summary.replacedChars = out.replacedChars();
     if (summary.replacedChars > 0)
         MessageBox(ReplacedCharsText(summary), Msg(1), Mb::IconExclamation);

@@ -66,6 +66,66 @@ void appendCp1251(QByteArray& out, QStringView text, qint64& replaced)
     out.resize(start + written);
 }
 
+bool appendUtf8AsCp1251(QByteArray& out, const char* utf8, qsizetype size, Utf8Escape escape)
+{
+    const Cp1251Table& table = cp1251Table();
+    const qsizetype start = out.size();
+    // An escape turns one byte into two; a longer sequence gives one byte.
+    out.resize(start + 2 * size);
+    char* d = out.data() + start;
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8);
+    const auto* const end = s + size;
+    const auto refuse = [&out, start] {
+        out.resize(start);
+        return false;
+    };
+    const auto continuation = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+    while (s < end) {
+        const unsigned char c = *s;
+        if (c < 0x80) {
+            ++s;
+            if (escape == Utf8Escape::Backslash) {
+                switch (c) {
+                case '\t': *d++ = '\\'; *d++ = '-'; continue;
+                case '\r': *d++ = '\\'; *d++ = '.'; continue;
+                case '\n': *d++ = '\\'; *d++ = '_'; continue;
+                case '\\': *d++ = '\\'; *d++ = '\\'; continue;
+                default: break;
+                }
+            } else if (escape == Utf8Escape::DoubledQuote && c == '\'') {
+                *d++ = '\'';
+            }
+            *d++ = char(c);
+            continue;
+        }
+        char16_t code;
+        if (c >= 0xC2 && c <= 0xDF) {
+            if (end - s < 2 || !continuation(s[1]))
+                return refuse();
+            code = char16_t(((c & 0x1F) << 6) | (s[1] & 0x3F));
+            s += 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            if (end - s < 3 || !continuation(s[1]) || !continuation(s[2]))
+                return refuse();
+            // Neither an overlong form nor a surrogate half.
+            if ((c == 0xE0 && s[1] < 0xA0) || (c == 0xED && s[1] >= 0xA0))
+                return refuse();
+            code = char16_t(((c & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F));
+            s += 3;
+        } else {
+            // Four-byte characters are all outside the code page; anything
+            // else is no UTF-8.
+            return refuse();
+        }
+        const unsigned char b = table.byteOf[code];
+        if (b == 0)
+            return refuse();
+        *d++ = char(b);
+    }
+    out.resize(d - out.constData());
+    return true;
+}
+
 QByteArray toCp1251(const QString& text)
 {
     return cp1251() ? cp1251()->fromUnicode(text) : text.toLatin1();

@@ -13,6 +13,19 @@ QByteArray toCp1251(const QString& text);
 // outside the Basic Multilingual Plane counts once), so a caller can say
 // how much of its text did not survive.
 void appendCp1251(QByteArray& out, QStringView text, qint64& replaced);
+// How appendUtf8AsCp1251 escapes the text on the way.
+enum class Utf8Escape {
+    None,
+    Backslash,    // tab, CR, LF and backslash as Escapes::encode writes them
+    DoubledQuote, // a single quote doubled, as inside an SQL string literal
+};
+// Appends the Windows-1251 bytes of UTF-8 text, the bytes appendCp1251
+// appends for the text QString::fromUtf8 reads from it, escaped on the way:
+// the exports write values read from a driver's row this way, without a
+// QString per value. False, with out as it was, for bytes that are not
+// well-formed UTF-8 or a character the code page cannot hold; what those
+// become is left to the general way (QString, appendCp1251).
+bool appendUtf8AsCp1251(QByteArray& out, const char* utf8, qsizetype size, Utf8Escape escape);
 QString fromCp1251(const QByteArray& bytes);
 // Decodes file bytes by the rule above.
 QString decodeFileText(const QByteArray& bytes);

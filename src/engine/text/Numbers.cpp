@@ -146,19 +146,38 @@ bool formatPlain(const QString& mask, double value, QString& out)
     int required = 0, places = 0;
     if (!plainPlaces(mask, required, places))
         return false;
+    char text[PlainNumberChars];
+    const int n = FormatPlainChars(required, places, value, text);
+    if (n < 0)
+        return false;
+    out = QString::fromLatin1(text, n);
+    return true;
+}
+
+}
+
+bool PlainMaskPlaces(const QString& mask, int& required, int& places)
+{
+    return plainPlaces(mask, required, places);
+}
+
+int FormatPlainChars(int required, int places, double value, char* out)
+{
+    if (!std::isfinite(value) || required < 0 || places < required || places > MaxMaskDecimals)
+        return -1;
     // The shortest digits and their exponent ("-1.2345e-07"), written out
     // as a plain decimal ("-0.00000012345").
     char scientific[64];
     const auto [sciEnd, error] =
         std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
     if (error != std::errc())
-        return false;
+        return -1;
     const char* e = std::find(static_cast<const char*>(scientific), static_cast<const char*>(sciEnd), 'e');
     if (e == sciEnd)
-        return false;
+        return -1;
     int exponent = 0;
     if (std::from_chars(e + (e[1] == '+' ? 2 : 1), sciEnd, exponent).ec != std::errc())
-        return false;
+        return -1;
     char shortest[32];
     int count = 0;
     for (const char* c = scientific; c < e; ++c)
@@ -216,20 +235,17 @@ bool formatPlain(const QString& mask, double value, QString& out)
     bool zero = true;
     for (const char* c = first; c < last; ++c)
         zero = zero && *c == '0';
-    out.clear();
-    out.reserve(int(last - first) + 3);
+    char* o = out;
     if (negative && !zero)
-        out += u'-';
+        *o++ = '-';
     for (const char* c = first; c < dot; ++c)
-        out += QLatin1Char(*c);
+        *o++ = *c;
     if (last > dot) {
-        out += u'.';
+        *o++ = '.';
         for (const char* c = dot; c < last; ++c)
-            out += QLatin1Char(*c);
+            *o++ = *c;
     }
-    return true;
-}
-
+    return int(o - out);
 }
 
 QString FormatNumber(const QString& mask, double value)

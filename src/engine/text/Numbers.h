@@ -20,6 +20,16 @@ QString ParseNumberText(const QString& text);
 QString FormatNumber(const QString& mask, double value);
 QString FormatNumber(const QString& mask, const QString& number);
 
+// The plain masks, "0" then "." then required places ("0") and optional
+// ones ("#"), as the grids put on reals and exact decimals: their place
+// counts, or false for any other mask.
+bool PlainMaskPlaces(const QString& mask, int& required, int& places);
+// FormatNumber of a double under a plain mask, written as Latin-1 bytes to
+// out (room for PlainNumberChars); the length written, or -1 for a value
+// that is not finite. The exports write every real of a table this way.
+constexpr int PlainNumberChars = 400;
+int FormatPlainChars(int required, int places, double value, char* out);
+
 // Date and time from text in the fixed formats ("DD.MM.YYYY", "HH:MM").
 // Raise DbError when the text is no date or time.
 QDate TextToDate(const QString& text);

@@ -1,0 +1,56 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+
+class Dataset;
+class Field;
+class Query;
+class RowCursor;
+enum class DriverKind;
+
+// The rows of an export written from the driver's row straight into the
+// file's Windows-1251 bytes: no QVariant or QString per value. Each column
+// gets a writer chosen once from its field (integer, real under a plain
+// mask, date, text); a value such a writer does not know (a text in a
+// number column, a date in another form, a character outside the code page,
+// a blob) goes the general way: the field's own rendering of the value, as
+// the windows show it, encoded as the general export encodes it. The bytes
+// are the same either way; the general way is the one truth of them.
+class FastRows {
+public:
+    enum class Target {
+        Text, // the text export's cell: escaped, empty for NULL
+        Sql,  // the SQL export's value: a number, "null", or a quoted literal
+    };
+
+    // The query an export may read this way: a forward-only query in browse
+    // state whose cursor gives raw values, read converted (not raw); null
+    // for any other dataset, which the export reads the general way.
+    static Query* queryOf(Dataset& dataset);
+
+    FastRows(Query& query, Target target, DriverKind driver);
+    // Adds the next column; display: the text export writes the field's
+    // displayed text (numbers, dates), not its value as text.
+    void addColumn(const Field* field, bool display);
+
+    // Appends the value of column `column` (in the order added) of the
+    // cursor's current row; characters written as "?" are counted in replaced.
+    void appendValue(QByteArray& out, int column, qint64& replaced) const;
+
+private:
+    enum class Form { Integer, PlainReal, Date, Text, General };
+    struct Column {
+        const Field* field = nullptr;
+        int index = 0;
+        bool display = false;
+        Form form = Form::General;
+        int required = 0; // PlainReal: places the mask requires
+        int places = 0;   // PlainReal: places it shows at most
+    };
+    void appendGeneral(QByteArray& out, const Column& c, qint64& replaced) const;
+
+    const RowCursor* cursor_;
+    Target target_;
+    DriverKind driver_;
+    QList<Column> columns_;
+};
