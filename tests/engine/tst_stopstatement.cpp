@@ -218,6 +218,37 @@ private slots:
         QCOMPARE(column(*db, "SELECT 2"), QStringList{"2"});
     }
 
+    void odbcTextsRunAsWritten_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("value");
+        for (const char* driver : {"odbc-postgres", "odbc-sqlite"}) {
+            QTest::addRow("%s, literal with colons and a mark", driver)
+                << driver << "SELECT '12:30 :x ?'" << "12:30 :x ?";
+            QTest::addRow("%s, quoted name with a colon", driver)
+                << driver << "SELECT \":x\" FROM (SELECT 7 AS \":x\") t" << "7";
+            QTest::addRow("%s, name in a comment", driver) << driver << "SELECT 8 -- see :note\n" << "8";
+        }
+        QTest::addRow("odbc-postgres, array slice") << "odbc-postgres" << "SELECT (ARRAY[1,2,3])[2:3]" << "{2,3}";
+        QTest::addRow("odbc-postgres, cast") << "odbc-postgres" << "SELECT 5::text || ':a'" << "5:a";
+    }
+    // Through ODBC a statement is prepared before it runs, so that Cancel
+    // has its handle. Qt turns a ":name" of a prepared text into a
+    // parameter: such a text runs as it stands, and every other text must
+    // mean what it meant unprepared.
+    void odbcTextsRunAsWritten()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, sql);
+        QFETCH(QString, value);
+        QUARLO_CONNECT_CASE_OR_SKIP(db, *env, prompter, driver, "T");
+        QCOMPARE(column(*db, sql), QStringList{value});
+        QSqlQuery q = db->openQuery(sql);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), value);
+    }
+
     // Statements shorter than half a second never ask: a job's own asks
     // between rows are the only ones.
     void shortStatementsDoNotAsk()
