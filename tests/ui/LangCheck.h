@@ -33,11 +33,14 @@ inline bool hasCyrillic(const QString& s)
 }
 
 // The first Latin word of a text a Bulgarian interface may not show; empty
-// when there is none.
+// when there is none. File patterns of a file dialog's filter ("*.txt") are
+// not words.
 inline QString foreignWord(const QString& s)
 {
     static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
-    for (auto it = word.globalMatch(s); it.hasNext();) {
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.[A-Za-z0-9*]*"));
+    const QString text = QString(s).remove(pattern);
+    for (auto it = word.globalMatch(text); it.hasNext();) {
         const QString w = it.next().captured();
         if (!keptWords().contains(w) && !(w.size() <= 3 && w.at(0) == 'F' && w.mid(1).toInt() > 0))
             return w;

@@ -53,6 +53,8 @@ class TestLangMessages : public QObject {
             out << b.caption << b.text;
         for (const ScriptedPrompter::ListShown& l : fx.prompter.lists)
             out << l.caption << l.message;
+        for (const FileDialogRequest& r : fx.prompter.fileRequests)
+            out << r.title << r.filter;
         for (const QString& call : progress.calls)
             if (call.startsWith("caption:") || call.startsWith("label:"))
                 out << call.section(':', 1);
@@ -158,6 +160,7 @@ private slots:
             fx.prompter.clear();
             fx.prompter.fileAnswers.enqueue({true, {fx.env->writeFile("codes.txt", "\r\n")}, 1});
             w->Execute();
+            QCOMPARE(fx.prompter.fileRequests.size(), 1);
         } else if (area == "Dravik script: stopped") {
             QuietHost host;
             progress.cancelAfter = 0;

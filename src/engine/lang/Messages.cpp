@@ -222,6 +222,13 @@ QString BuiltInMessage(int n)
     case Msgs::StructureView: return QStringLiteral("View");
     case Msgs::StructureTrigger: return QStringLiteral("Trigger");
     case Msgs::Committed: return QStringLiteral("Committed");
+    case Msgs::FilterSqlite: return QStringLiteral("SQLite Databases (*.db;*.sqlite;*.sqlite3;*.db3)|*.db;*.sqlite;*.sqlite3;*.db3|All Files (*.*)|*.*");
+    case Msgs::FilterScripts: return QStringLiteral("Dravik Script Files (*.dvk)|*.dvk|SQL Script Files (*.sql)|*.sql|Text Files (*.txt)|*.txt|Database Definition Files (*.ddf)|*.ddf|All Files (*.*)|*.*");
+    case Msgs::FilterUpdateLists: return QStringLiteral("Update lists (*.txt)|*.txt|All files (*.*)|*.*");
+    case Msgs::FilterFormTexts: return QStringLiteral("Form texts (*.txt)|*.txt|All files (*.*)|*.*");
+    case Msgs::FilterSqlScripts: return QStringLiteral("SQL Script Files (*.sql)|*.sql|All Files (*.*)|*.*");
+    case Msgs::FilterMoveScripts: return QStringLiteral("SQL Script Files (*.sql)|*.sql|Dravik Script Files (*.dvk)|*.dvk|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+    case Msgs::FilterTextFiles: return QStringLiteral("Text Files (*.txt)|*.txt");
     default: return QStringLiteral("Missing message %1. Check the \"*.lng\" file.").arg(n);
     }
 }

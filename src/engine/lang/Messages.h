@@ -137,12 +137,19 @@ enum : int {
     StructureView = 211,
     StructureTrigger = 212,
     Committed = 213,
+    FilterSqlite = 214,
+    FilterScripts = 215,
+    FilterUpdateLists = 216,
+    FilterFormTexts = 217,
+    FilterSqlScripts = 218,
+    FilterMoveScripts = 219,
+    FilterTextFiles = 220,
 };
 }
 
 // The highest position the program reads: a language file must have every
 // line up to here (scripts/lang-keys.sh and the language file test check).
-inline constexpr int LastMessage = Msgs::Committed;
+inline constexpr int LastMessage = Msgs::FilterTextFiles;
 
 // The program's own wording of message n, what Msg(n) gives when no language
 // file fills that position; the filler text for a position nobody names.

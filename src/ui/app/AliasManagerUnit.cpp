@@ -21,9 +21,6 @@
 
 namespace {
 
-const char* const SqliteFilter =
-    "SQLite Databases (*.db;*.sqlite;*.sqlite3;*.db3)|*.db;*.sqlite;*.sqlite3;*.db3|All Files (*.*)|*.*";
-
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption)
 {
     auto* b = new QPushButton(caption, parent);
@@ -244,7 +241,7 @@ void TAliasEditForm::btBrowseClick()
 {
     FileDialogRequest request;
     request.title = Msg(Msgs::DialogSqliteFile);
-    request.filter = QString::fromLatin1(SqliteFilter);
+    request.filter = Msg(Msgs::FilterSqlite);
     request.fileName = edDatabase->text();
     const FileDialogResult result = ChooseFiles(request);
     if (result.accepted && !result.files.isEmpty())

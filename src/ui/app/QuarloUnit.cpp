@@ -58,9 +58,6 @@
 namespace {
 TQuarloForm* theMainWindow = nullptr;
 
-const char* const ScriptFilter =
-    "Dravik Script Files (*.dvk)|*.dvk|SQL Script Files (*.sql)|*.sql|Text Files (*.txt)|*.txt|"
-    "Database Definition Files (*.ddf)|*.ddf|All Files (*.*)|*.*";
 }
 
 TQuarloForm::TQuarloForm(QWidget* parent) : QMainWindow(parent)
@@ -76,7 +73,7 @@ TQuarloForm::TQuarloForm(QWidget* parent) : QMainWindow(parent)
     TargetDatabase.setIsolation(Connection::DirtyRead);
 
     dlgOpenScript.fileName = QStringLiteral("RELOAD.SQL");
-    dlgOpenScript.filter = QString::fromLatin1(ScriptFilter);
+    dlgOpenScript.filter = Msg(Msgs::FilterScripts);
     dlgOpenScript.multiSelect = true;
 
     mdiArea_ = new QMdiArea(this);

@@ -74,8 +74,7 @@ TTableMoveForm::TTableMoveForm(Connection* target, QWidget* parent)
     if (!DbSession::instance().isOpen())
         DbSession::instance().open();
     dlgOpenScript.fileName = QStringLiteral("TblMove.dvk");
-    dlgOpenScript.filter = QStringLiteral(
-        "SQL Script Files (*.sql)|*.sql|Dravik Script Files (*.dvk)|*.dvk|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+    dlgOpenScript.filter = Msg(Msgs::FilterMoveScripts);
     dlgOpenScript.filterIndex = 1;
     buildControls();
     buildShortcuts();
@@ -331,7 +330,7 @@ void TTableMoveForm::ChooseTextFile()
         return;
     FileDialogRequest request;
     request.title = Msg(Msgs::DialogImportFrom);
-    request.filter = QStringLiteral("Text Files (*.txt)|*.txt");
+    request.filter = Msg(Msgs::FilterTextFiles);
     const FileDialogResult result = ChooseFiles(request);
     if (!result.accepted || result.files.isEmpty())
         return;

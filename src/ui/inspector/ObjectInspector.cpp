@@ -32,8 +32,6 @@ const QString Instance = QStringLiteral("Instance");
 const QString Components = QStringLiteral("Components");
 const QString Properties = QStringLiteral("Properties");
 const QString Property = QStringLiteral("Property");
-const char* const UpdateListFilter = "Update lists (*.txt)|*.txt|All files (*.*)|*.*";
-
 TNodeItem* nodeOf(QTreeWidgetItem* item)
 {
     return item && item->type() == QTreeWidgetItem::UserType ? static_cast<TNodeItem*>(item) : nullptr;
@@ -443,7 +441,7 @@ void TObjectInspectorForm::btnLoadUpdateListClick()
 {
     FileDialogRequest request;
     request.title = Msg(Msgs::DialogLoadUpdateList);
-    request.filter = QString::fromLatin1(UpdateListFilter);
+    request.filter = Msg(Msgs::FilterUpdateLists);
     const FileDialogResult chosen = ChooseFiles(request);
     if (!chosen.accepted || chosen.files.isEmpty())
         return;
@@ -462,7 +460,7 @@ void TObjectInspectorForm::btnSaveUpdateListClick()
 {
     FileDialogRequest request;
     request.title = Msg(Msgs::DialogSaveUpdateList);
-    request.filter = QString::fromLatin1(UpdateListFilter);
+    request.filter = Msg(Msgs::FilterUpdateLists);
     request.defaultExt = QStringLiteral("txt");
     request.save = true;
     const FileDialogResult chosen = ChooseFiles(request);

@@ -34,8 +34,6 @@
 
 namespace {
 
-const char* const FormTextFilter = "Form texts (*.txt)|*.txt|All files (*.*)|*.*";
-
 QString describe(const QObject* o)
 {
     return o->objectName() + QStringLiteral(": ") + QString::fromLatin1(o->metaObject()->className());
@@ -348,7 +346,7 @@ void TLexForm::btLoadClick()
     if (fileName.isEmpty()) {
         FileDialogRequest request;
         request.title = Msg(Msgs::DialogLoad);
-        request.filter = QString::fromLatin1(FormTextFilter);
+        request.filter = Msg(Msgs::FilterFormTexts);
         request.initialDir = FormsFolder();
         const FileDialogResult chosen = ChooseFiles(request);
         if (!chosen.accepted || chosen.files.isEmpty())
@@ -375,7 +373,7 @@ void TLexForm::btSaveClick()
     if (fileName.isEmpty()) {
         FileDialogRequest request;
         request.title = Msg(Msgs::DialogSave);
-        request.filter = QString::fromLatin1(FormTextFilter);
+        request.filter = Msg(Msgs::FilterFormTexts);
         request.initialDir = FormsFolder();
         request.defaultExt = QStringLiteral("txt");
         request.save = true;

@@ -164,7 +164,7 @@ void TScriptListForm::btnOpenClick()
 {
     FileDialogRequest r;
     r.title = Msg(Msgs::DialogSelectSybaseScript);
-    r.filter = QStringLiteral("SQL Script Files (*.sql)|*.sql|All Files (*.*)|*.*");
+    r.filter = Msg(Msgs::FilterSqlScripts);
     r.filterIndex = 1;
     r.multiSelect = true;
     r.initialDir = LastFolder;

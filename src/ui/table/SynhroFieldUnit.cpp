@@ -61,7 +61,7 @@ TSynhroFieldForm::TSynhroFieldForm(Connection* database, QWidget* parent)
     pnTop->setFixedHeight(54);
 
     dlgOpenTxtFile.title = Msg(Msgs::DialogOpen);
-    dlgOpenTxtFile.filter = QStringLiteral("Text Files (*.txt)|*.txt");
+    dlgOpenTxtFile.filter = Msg(Msgs::FilterTextFiles);
 
     cbFieldName->installEventFilter(this);
     connect(cbFieldName, &QComboBox::currentTextChanged, this, [this] { Executed = false; });
