@@ -18,6 +18,8 @@
 #include "structure/StructureImport.h"
 #include "table/RecordOps.h"
 #include "table/SynhroFieldUnit.h"
+#include "text/CodePage.h"
+#include "text/Numbers.h"
 
 #include <QFile>
 #include <QFocusEvent>
@@ -206,6 +208,62 @@ private slots:
             if (LangCheck::inOtherLanguage(language, text))
                 wrong << text;
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("\n---\n")));
+    }
+    // The errors the engine raises itself reach the user in boxes: a file that
+    // cannot be read, an import value that is not a date, an alias whose
+    // database file is gone. Each is raised with each shipped file loaded; the
+    // values (file names, the value read) and the system's own reason are
+    // data, so they are taken out before the words are judged.
+    void engineErrorsSpeakTheFilesLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("area");
+        for (const char* language : {"English", "Bulgarian"})
+            for (const char* area : {"file cannot be opened", "value is not a date", "database file not found"})
+                QTest::addRow("%s, %s", language, area) << language << area;
+    }
+    void engineErrorsSpeakTheFilesLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, area);
+        fx.env = std::make_unique<TestEnv>();
+        QVERIFY(QFile::copy(QStringLiteral(QUARLO_FIXTURES "/../../lang/") + language + ".lng",
+                            fx.env->home() + language + ".lng"));
+        StartLanguage(language, false);
+        const QString missing = fx.env->home() + "Q9.db";
+        QString error;
+        QStringList data{missing};
+        try {
+            if (area == "file cannot be opened") {
+                QFile f(missing);
+                QVERIFY(!f.open(QIODevice::ReadOnly));
+                data << f.errorString();
+                CodePage::readLines(missing);
+            } else if (area == "value is not a date") {
+                data = {"31.02.2024"};
+                TextToDate(data.first());
+            } else if (area == "database file not found") {
+                AliasDef alias;
+                alias.name = "T";
+                alias.driver = DriverKind::SQLite;
+                alias.database = missing;
+                Aliases::testAlias(alias);
+            }
+            QFAIL("no error was raised");
+        } catch (const DbError& e) {
+            error = e.message();
+        }
+        // The value lands in its place, whole.
+        QVERIFY2(error.contains(data.first()), qPrintable(error));
+        QVERIFY2(!QFile::exists(missing), "the missing file was created");
+        QString words = error;
+        for (const QString& value : data)
+            words.remove(value);
+        QVERIFY2(!LangCheck::inOtherLanguage(language, words), qPrintable(error));
+        if (language == "Bulgarian")
+            QVERIFY2(LangCheck::hasCyrillic(words), qPrintable(error));
+        else
+            QVERIFY2(!LangCheck::hasCyrillic(words), qPrintable(error));
     }
 };
 

@@ -10,6 +10,7 @@
 #include "session/Prompter.h"
 #include "session/SessionState.h"
 #include "lang/Messages.h"
+#include "lang/LangUnit.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -204,10 +205,10 @@ QSqlDatabase OpenAliasDatabase(const AliasDef& alias, const QString& loginUser, 
     if (alias.driver == DriverKind::SQLite) {
         // A missing file is an error: opening it would create an empty database.
         if (!QFileInfo(alias.database).isFile())
-            throw DbError(QStringLiteral("Database file not found: %1").arg(alias.database));
+            throw DbError(FormatMsg(Msg(Msgs::DatabaseFileNotFound), {alias.database}));
     } else if (!alias.hasPassword && alias.driver != DriverKind::ODBC) {
         if (!ThePrompter().askLogin(alias.name, user, password))
-            throw DbError(QStringLiteral("Login to %1 cancelled.").arg(alias.name));
+            throw DbError(FormatMsg(Msg(Msgs::LoginCancelled), {alias.name}));
     }
 
     QSqlDatabase db = QSqlDatabase::addDatabase(d.qtDriver(), connectionName);
@@ -234,7 +235,7 @@ QSqlDatabase OpenAliasDatabase(const AliasDef& alias, const QString& loginUser, 
     if (!opened && alias.driver == DriverKind::ODBC && !alias.hasPassword && IsOdbcLoginRefusal(db.lastError())) {
         db.close();
         if (!ThePrompter().askLogin(alias.name, user, password))
-            giveUp(DbError(QStringLiteral("Login to %1 cancelled.").arg(alias.name)));
+            giveUp(DbError(FormatMsg(Msg(Msgs::LoginCancelled), {alias.name})));
         opened = db.open(user, password);
     }
     if (!opened)
@@ -262,7 +263,7 @@ AliasDef Connection::aliasFor(const QString& aliasName) const
     AliasDef alias;
     if (!DbSession::instance().findAlias(aliasName, &alias)) {
         const QString fileError = DbSession::instance().aliasFileError();
-        throw DbError(QStringLiteral("Unknown database alias: %1").arg(aliasName)
+        throw DbError(FormatMsg(Msg(Msgs::UnknownAlias), {aliasName})
                       + (fileError.isEmpty() ? QString() : QStringLiteral("\r") + fileError));
     }
     if (!alias.problem.isEmpty())

@@ -104,7 +104,7 @@ bool Dataset::moveTo(int) { return false; }
 
 [[noreturn]] void Dataset::raiseReadOnly() const
 {
-    throw DbError(QStringLiteral("Cannot modify a read-only dataset."));
+    throw DbError(Msg(Msgs::ReadOnlyDataset));
 }
 
 void Dataset::append() { raiseReadOnly(); }

@@ -3,6 +3,7 @@
 #include "session/ProgressSink.h"
 #include "lang/Messages.h"
 #include "session/SessionState.h"
+#include "lang/LangUnit.h"
 
 #include <QElapsedTimer>
 #include <cerrno>
@@ -193,7 +194,7 @@ bool StatementWatch::asking() { return watch().asking; }
 void StatementWatch::refuseWhileAsking()
 {
     if (watch().asking)
-        throw DbError(QStringLiteral("The connection is busy: a statement is running."));
+        throw DbError(Msg(Msgs::ConnectionBusy));
 }
 
 bool StatementWatch::interrupted() { return watch().depth > 0 && watch().interrupted; }

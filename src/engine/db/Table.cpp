@@ -2,6 +2,8 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "lang/Messages.h"
+#include "session/SessionState.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -618,7 +620,7 @@ void Table::post()
         for (const QVariant& v : binds + key.binds)
             q.addBindValue(v);
         if (c->executePrepared(q) == 0)
-            throw DbError(QStringLiteral("Record not found or changed by another user."));
+            throw DbError(Msg(Msgs::RecordChangedMeanwhile));
     } else {
         QStringList names, marks;
         QVariantList binds;
@@ -686,7 +688,7 @@ void Table::deleteRecord()
     for (const QVariant& v : key.binds)
         q.addBindValue(v);
     if (c->executePrepared(q) == 0)
-        throw DbError(QStringLiteral("Record not found or changed by another user."));
+        throw DbError(Msg(Msgs::RecordChangedMeanwhile));
     q.finish();
     const int keep = recNo();
     invalidate();

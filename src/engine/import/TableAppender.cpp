@@ -6,6 +6,8 @@
 #include "db/Dialect.h"
 #include "db/Query.h"
 #include "text/Formats.h"
+#include "lang/Messages.h"
+#include "session/SessionState.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -304,7 +306,7 @@ bool TableAppender::append(const QVariantList& values, const Row& context)
     if (stopped_)
         return false;
     if (!writer_)
-        throw DbError(QStringLiteral("No columns chosen for the append."));
+        throw DbError(Msg(Msgs::NoAppendColumns));
     if (appended_ == 0 && failed_ == 0)
         connection_.beginWrite();
     if (dateTexts_.isEmpty())

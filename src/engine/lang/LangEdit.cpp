@@ -9,6 +9,7 @@
 #include "text/IniFile.h"
 #include "lang/Messages.h"
 #include "session/SessionState.h"
+#include "lang/LangUnit.h"
 
 #include <QDir>
 #include <QFile>
@@ -298,10 +299,10 @@ void SaveLanguageSection(const QString& section, const QStringList& lines)
     QByteArray bytes;
     if (f.exists()) {
         if (!f.open(QIODevice::ReadOnly))
-            throw DbError(QStringLiteral("Cannot open file \"%1\". %2").arg(lang.FileName, f.errorString()));
+            throw DbError(FormatMsg(Msg(Msgs::CannotOpenFile), {lang.FileName, f.errorString()}));
         const QByteArray old = f.readAll();
         if (f.error() != QFileDevice::NoError)
-            throw DbError(QStringLiteral("Cannot read file \"%1\". %2").arg(lang.FileName, f.errorString()));
+            throw DbError(FormatMsg(Msg(Msgs::CannotReadFile), {lang.FileName, f.errorString()}));
         f.close();
         bytes = ReplaceSectionBytes(old, section, lines);
     } else {

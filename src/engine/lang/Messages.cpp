@@ -229,6 +229,22 @@ QString BuiltInMessage(int n)
     case Msgs::FilterSqlScripts: return QStringLiteral("SQL Script Files (*.sql)|*.sql|All Files (*.*)|*.*");
     case Msgs::FilterMoveScripts: return QStringLiteral("SQL Script Files (*.sql)|*.sql|Dravik Script Files (*.dvk)|*.dvk|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
     case Msgs::FilterTextFiles: return QStringLiteral("Text Files (*.txt)|*.txt");
+    case Msgs::CannotOpenFile: return QStringLiteral("Cannot open file \"%s\". %s");
+    case Msgs::CannotReadFile: return QStringLiteral("Cannot read file \"%s\". %s");
+    case Msgs::CannotCreateFile: return QStringLiteral("Cannot create file \"%s\". %s");
+    case Msgs::CannotWriteFile: return QStringLiteral("Cannot write file \"%s\". %s");
+    case Msgs::InvalidDate: return QStringLiteral("'%s' is not a valid date.");
+    case Msgs::InvalidTime: return QStringLiteral("'%s' is not a valid time.");
+    case Msgs::InvalidFloat: return QStringLiteral("'%s' is not a valid floating point value.");
+    case Msgs::DatabaseFileNotFound: return QStringLiteral("Database file not found: %s");
+    case Msgs::ConnectionBusy: return QStringLiteral("The connection is busy: a statement is running.");
+    case Msgs::UnknownAlias: return QStringLiteral("Unknown database alias: %s");
+    case Msgs::LoginCancelled: return QStringLiteral("Login to %s cancelled.");
+    case Msgs::FileNotFound: return QStringLiteral("File not found: %s");
+    case Msgs::RecordChangedMeanwhile: return QStringLiteral("Record not found or changed by another user.");
+    case Msgs::ReadOnlyDataset: return QStringLiteral("Cannot modify a read-only dataset.");
+    case Msgs::NoAppendColumns: return QStringLiteral("No columns chosen for the append.");
+    case Msgs::TableNoLongerExists: return QStringLiteral("The table no longer exists.");
     default: return QStringLiteral("Missing message %1. Check the \"*.lng\" file.").arg(n);
     }
 }

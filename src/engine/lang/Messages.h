@@ -144,12 +144,28 @@ enum : int {
     FilterSqlScripts = 218,
     FilterMoveScripts = 219,
     FilterTextFiles = 220,
+    CannotOpenFile = 221,
+    CannotReadFile = 222,
+    CannotCreateFile = 223,
+    CannotWriteFile = 224,
+    InvalidDate = 225,
+    InvalidTime = 226,
+    InvalidFloat = 227,
+    DatabaseFileNotFound = 228,
+    ConnectionBusy = 229,
+    UnknownAlias = 230,
+    LoginCancelled = 231,
+    FileNotFound = 232,
+    RecordChangedMeanwhile = 233,
+    ReadOnlyDataset = 234,
+    NoAppendColumns = 235,
+    TableNoLongerExists = 236,
 };
 }
 
 // The highest position the program reads: a language file must have every
 // line up to here (scripts/lang-keys.sh and the language file test check).
-inline constexpr int LastMessage = Msgs::FilterTextFiles;
+inline constexpr int LastMessage = Msgs::TableNoLongerExists;
 
 // The program's own wording of message n, what Msg(n) gives when no language
 // file fills that position; the filler text for a position nobody names.

@@ -5,6 +5,8 @@
 #include "session/SessionState.h"
 #include "text/CodePage.h"
 #include "text/FileWrite.h"
+#include "lang/LangUnit.h"
+#include "lang/Messages.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,36 +16,36 @@ QString LogFileName() { return State().LogFileName; }
 void AppendTextToFile(const QString& fileName, const QString& text, bool addLineEnd)
 {
     if (!QFileInfo::exists(fileName))
-        throw DbError(QStringLiteral("File not found: %1").arg(fileName));
+        throw DbError(FormatMsg(Msg(Msgs::FileNotFound), {fileName}));
     QFile f(fileName);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        throw DbError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
+        throw DbError(FormatMsg(Msg(Msgs::CannotOpenFile), {fileName, f.errorString()}));
     QByteArray bytes = CodePage::toCp1251(text);
     if (addLineEnd)
         bytes += "\r\n";
     QString reason;
     if (!WriteAll(f, bytes, &reason))
-        throw DbError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason));
+        throw DbError(FormatMsg(Msg(Msgs::CannotWriteFile), {fileName, reason}));
 }
 
 void AppendFileToFile(const QString& target, const QString& source)
 {
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw DbError(QStringLiteral("Cannot open file \"%1\". %2").arg(target, out.errorString()));
+        throw DbError(FormatMsg(Msg(Msgs::CannotOpenFile), {target, out.errorString()}));
     if (source.isEmpty() || !QFileInfo::exists(source))
         return;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        throw DbError(QStringLiteral("Cannot open file \"%1\". %2").arg(source, in.errorString()));
+        throw DbError(FormatMsg(Msg(Msgs::CannotOpenFile), {source, in.errorString()}));
     // Copied in pieces: a structure export can be large.
     QByteArray buffer;
     while (!(buffer = in.read(1 << 16)).isEmpty()) {
         if (out.write(buffer) != buffer.size())
-            throw DbError(QStringLiteral("Cannot write file \"%1\". %2").arg(target, out.errorString()));
+            throw DbError(FormatMsg(Msg(Msgs::CannotWriteFile), {target, out.errorString()}));
     }
     if (!out.flush())
-        throw DbError(QStringLiteral("Cannot write file \"%1\". %2").arg(target, out.errorString()));
+        throw DbError(FormatMsg(Msg(Msgs::CannotWriteFile), {target, out.errorString()}));
 }
 
 void OpenLog()

@@ -5,6 +5,8 @@
 #include "StructureCatalog.h"
 
 #include "db/DbError.h"
+#include "lang/Messages.h"
+#include "session/SessionState.h"
 
 #include <QHash>
 
@@ -205,7 +207,7 @@ private:
                            "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE c.oid = CAST(? AS oid)"),
             {oid});
         if (r.isEmpty())
-            throw DbError(QStringLiteral("The table no longer exists."));
+            throw DbError(Msg(Msgs::TableNoLongerExists));
         return r.firstColumn().first();
     }
 

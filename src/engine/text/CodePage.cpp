@@ -1,6 +1,9 @@
 #include "CodePage.h"
 
 #include "db/DbError.h"
+#include "lang/LangUnit.h"
+#include "lang/Messages.h"
+#include "session/SessionState.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -204,10 +207,10 @@ QStringList readLines(const QString& fileName)
 {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
-        throw DbError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
+        throw DbError(FormatMsg(Msg(Msgs::CannotOpenFile), {fileName, f.errorString()}));
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        throw DbError(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, f.errorString()));
+        throw DbError(FormatMsg(Msg(Msgs::CannotReadFile), {fileName, f.errorString()}));
     return splitLines(decodeFileText(bytes));
 }
 

@@ -1,6 +1,9 @@
 #include "FileWrite.h"
 
 #include "db/DbError.h"
+#include "lang/LangUnit.h"
+#include "lang/Messages.h"
+#include "session/SessionState.h"
 
 #include <QFileDevice>
 #include <QSaveFile>
@@ -24,13 +27,13 @@ void SaveWholeFile(const QString& fileName, const QByteArray& bytes)
 {
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw DbError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, f.errorString()));
+        throw DbError(FormatMsg(Msg(Msgs::CannotCreateFile), {fileName, f.errorString()}));
     QString reason;
     if (!WriteAll(f, bytes, &reason)) {
         f.cancelWriting();
         f.commit();
-        throw DbError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason));
+        throw DbError(FormatMsg(Msg(Msgs::CannotWriteFile), {fileName, reason}));
     }
     if (!f.commit())
-        throw DbError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, f.errorString()));
+        throw DbError(FormatMsg(Msg(Msgs::CannotWriteFile), {fileName, f.errorString()}));
 }

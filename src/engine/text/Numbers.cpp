@@ -2,6 +2,9 @@
 
 #include "Decimal.h"
 #include "db/DbError.h"
+#include "lang/LangUnit.h"
+#include "lang/Messages.h"
+#include "session/SessionState.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -106,7 +109,7 @@ QString ParseNumberText(const QString& text)
         ok = ok && std::isfinite(value);
     }
     if (!ok)
-        throw DbError(QStringLiteral("'%1' is not a valid floating point value.").arg(text));
+        throw DbError(FormatMsg(Msg(Msgs::InvalidFloat), {text}));
     return clean;
 }
 
@@ -115,7 +118,7 @@ double ParseNumber(const QString& text)
     bool ok = false;
     const double value = QLocale::c().toDouble(ParseNumberText(text), &ok);
     if (!ok || !std::isfinite(value))
-        throw DbError(QStringLiteral("'%1' is not a valid floating point value.").arg(text));
+        throw DbError(FormatMsg(Msg(Msgs::InvalidFloat), {text}));
     return value;
 }
 
@@ -326,7 +329,7 @@ QDate TextToDate(const QString& text)
     const QString t = withoutTrailingNonDigits(text.trimmed()).replace(u',', u'.');
     const QStringList parts = t.split(u'.');
     const auto fail = [&]() -> QDate {
-        throw DbError(QStringLiteral("'%1' is not a valid date.").arg(text));
+        throw DbError(FormatMsg(Msg(Msgs::InvalidDate), {text}));
     };
     if (parts.size() < 2 || parts.size() > 3)
         return fail();
@@ -364,7 +367,7 @@ QTime TextToTime(const QString& text)
 {
     QString t = text.trimmed();
     const auto fail = [&]() -> QTime {
-        throw DbError(QStringLiteral("'%1' is not a valid time.").arg(text));
+        throw DbError(FormatMsg(Msg(Msgs::InvalidTime), {text}));
     };
 
     // A 12-hour time keeps its marker, in front or behind.
