@@ -556,4 +556,33 @@ QVariant ChunkCursor::value(int column) const
     return valueAt(chunk_.get(), row_, column);
 }
 
+bool ChunkCursor::rawValue(int column, RawValue& out) const
+{
+    const PGresult* r = chunk_.get();
+    if (!r || row_ < 0 || row_ >= rows_ || column < 0 || column >= PQnfields(r))
+        return false;
+    if (PQgetisnull(r, row_, column)) {
+        out.type = RawValue::Null;
+        return true;
+    }
+    const char* s = PQgetvalue(r, row_, column);
+    switch (PQftype(r, column)) {
+    case BoolOid: case ByteaOid:
+        return false;
+    case Int2Oid: case Int4Oid: case Int8Oid: case OidOid:
+        out.type = RawValue::Integer;
+        out.integer = std::strtoll(s, nullptr, 10); // as valueAt reads it
+        return true;
+    case Float4Oid: case Float8Oid:
+        out.type = RawValue::Real;
+        out.real = std::strtod(s, nullptr);
+        return true;
+    default:
+        out.type = RawValue::Text;
+        out.data = s;
+        out.size = PQgetlength(r, row_, column);
+        return true;
+    }
+}
+
 } // namespace Pg
