@@ -56,6 +56,19 @@ void catchInterrupts(ProgressSink& sink)
 
 bool interrupted() { return Progress().ProgressSink::cancelRequested(); }
 
+// Qt's ODBC driver writes a warning of its own for every statement that
+// fails (the probes of a connection's setup among them, and a statement
+// stopped by Ctrl+C). The command reports its failures itself, so these
+// would only stand between the user and the one line that matters.
+QtMessageHandler defaultHandler = nullptr;
+
+void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QODBC")))
+        return;
+    defaultHandler(type, context, message);
+}
+
 // A failure a box has already shown is not repeated.
 void reportFailure(const QString& message, const ConsolePrompter& prompter)
 {
@@ -107,6 +120,7 @@ int runJob(CliContext& context, const Invocation& inv, const ConsolePrompter& pr
 
 int main(int argc, char* argv[])
 {
+    defaultHandler = qInstallMessageHandler(messageHandler);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quarlo-cli"));
     const QList<CommandDef>& commands = commandTable();

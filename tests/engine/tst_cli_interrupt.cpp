@@ -2,6 +2,8 @@
 // command did is rolled back, the exit status is 130 with one line on
 // standard error; a second Ctrl+C ends the process at once.
 #include "CliRunner.h"
+#include "DriverCases.h"
+#include "ScriptedPrompter.h"
 #include "TestEnv.h"
 #include "db/Connection.h"
 #include "db/RowCursor.h"
@@ -30,14 +32,16 @@ QStringList column(Connection& c, const QString& sql)
 class TestCliInterrupt : public QObject {
     Q_OBJECT
     std::unique_ptr<TestEnv> env;
+    ScriptedPrompter prompter;
 
 
     // Starts quarlo-cli, sends SIGINT at each of the given times (ms after
     // the start) and waits for its end; returns the milliseconds from the
     // last signal to the end.
-    qint64 interrupt(QProcess& p, const QStringList& args, const QList<int>& at)
+    qint64 interrupt(QProcess& p, const QStringList& args, const QList<int>& at,
+                     const QHash<QString, QString>& extraEnv = {})
     {
-        p.setProcessEnvironment(CliEnvironment(*env));
+        p.setProcessEnvironment(CliEnvironment(*env, extraEnv));
         p.start(CliProgram(), args);
         if (!p.waitForStarted(10000))
             return -1;
@@ -74,20 +78,28 @@ private slots:
         QTest::addColumn<QString>("driver");
         QTest::addRow("sqlite") << "sqlite";
         QTest::addRow("postgres") << "postgres";
+        QTest::addRow("odbc-postgres") << "odbc-postgres";
     }
     // A script whose first statement wrote a row and whose second runs for
     // minutes: Ctrl+C ends it within a second, and the row is not kept.
     void longStatement()
     {
         QFETCH(QString, driver);
-        QUARLO_CONNECT_OR_SKIP(db, *env, driver, "T");
+        QUARLO_CONNECT_CASE_OR_SKIP(db, *env, prompter, driver, "T");
+        // The command line reaches an ODBC data source by its name, with the
+        // drivers the system knows.
+        const bool odbc = driver.startsWith("odbc-");
+        const QString alias = odbc ? odbcSourceName(driver) : QString("T");
+        QHash<QString, QString> extraEnv;
+        if (odbc)
+            extraEnv.insert("ODBCSYSINI", "/etc");
         db->execute("DROP TABLE IF EXISTS ci_rows");
         db->execute("CREATE TABLE ci_rows (ID INTEGER)");
         db->execute("COMMIT WORK");
         const QString script = env->writeFile("long.sql", "INSERT INTO ci_rows VALUES (1)\n;;\n" + kEndless + "\n;;\n"
                                                      "INSERT INTO ci_rows VALUES (2)\n;;\n");
         QProcess p;
-        const qint64 took = interrupt(p, {"run-script", "T", script}, {1500});
+        const qint64 took = interrupt(p, {"run-script", alias, script}, {1500}, extraEnv);
         QVERIFY2(took >= 0, "quarlo-cli ended before the signal or did not end");
         QVERIFY2(took < 1000, qPrintable(QString::number(took)));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);

@@ -1,7 +1,9 @@
 // A statement that runs for minutes is stopped by Cancel: the window comes
 // up after half a second, Cancel interrupts the server, the statement fails
 // with "Cancelled by the user", and the connection and the work pending in
-// its transaction are as they were before the statement.
+// its transaction are as they were before the statement. Through ODBC the
+// statement runs on the statement thread while the caller waits and asks.
+#include "DriverCases.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
 #include "db/Connection.h"
@@ -60,9 +62,16 @@ private slots:
     {
         QTest::addColumn<QString>("driver");
         QTest::addColumn<QString>("way");
-        for (const char* driver : {"sqlite", "postgres"})
-            for (const char* way : {"execute", "cursor", "execute-for-value"})
-                QTest::addRow("%s, %s", driver, way) << driver << way;
+        QTest::addColumn<QString>("statement");
+        // "query" keeps the driver's own result, "prepared" runs a prepared
+        // query of the driver's with a bound value: both go through Qt's
+        // driver instead of the layer's own calls.
+        for (const char* driver : {"sqlite", "postgres", "odbc-postgres"})
+            for (const char* way : {"execute", "cursor", "execute-for-value", "query", "prepared"})
+                QTest::addRow("%s, %s", driver, way) << driver << way << kEndless;
+        // A statement that waits on the server instead of working.
+        for (const char* way : {"execute", "cursor", "execute-for-value"})
+            QTest::addRow("odbc-postgres, %s, sleeping", way) << "odbc-postgres" << way << "SELECT pg_sleep(60)";
     }
     // Cancel is pressed at the first ask, which comes once the statement
     // has run for half a second: it must be over well within a second of that.
@@ -70,7 +79,8 @@ private slots:
     {
         QFETCH(QString, driver);
         QFETCH(QString, way);
-        QUARLO_CONNECT_OR_SKIP(db, *env, driver, "T");
+        QFETCH(QString, statement);
+        QUARLO_CONNECT_CASE_OR_SKIP(db, *env, prompter, driver, "T");
         db->execute("DROP TABLE IF EXISTS st_rows");
         db->execute("CREATE TABLE st_rows (ID INTEGER)");
         db->execute("COMMIT WORK");
@@ -85,11 +95,18 @@ private slots:
         DbError::Kind kind = DbError::Statement;
         try {
             if (way == "execute")
-                db->execute(kEndless);
+                db->execute(statement);
             else if (way == "cursor")
-                db->openCursor(kEndless)->next();
-            else
-                ExecuteForValue(kEndless);
+                db->openCursor(statement)->next();
+            else if (way == "query")
+                db->openQuery(statement).next();
+            else if (way == "prepared") {
+                QSqlQuery q = db->newQuery();
+                q.prepare(QString(statement).replace("1000000000", "?"));
+                q.addBindValue(1000000000);
+                db->executePrepared(q);
+            } else
+                ExecuteForValue(statement);
         } catch (const DbError& e) {
             message = e.message();
             kind = e.kind();
@@ -99,7 +116,8 @@ private slots:
         QCOMPARE(kind, DbError::Cancelled);
         QVERIFY2(took >= StatementWatch::kShowAfterMs && took < StatementWatch::kShowAfterMs + 1000,
                  qPrintable(QString::number(took)));
-        QCOMPARE(progress.calls.first(), "busy:" + kEndless.left(77) + "...");
+        const QString label = way == "prepared" ? QString(statement).replace("1000000000", "?") : statement;
+        QCOMPARE(progress.calls.first(), "busy:" + (label.size() > 80 ? label.left(77) + "..." : label));
         QCOMPARE(progress.calls.last(), QString("done"));
         if (way == "execute-for-value") {
             QCOMPARE(prompter.boxes.size(), 1);
@@ -118,12 +136,20 @@ private slots:
         db->execute("COMMIT WORK");
     }
 
+    void sqliteWriteRunsToItsEnd_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addRow("sqlite") << "sqlite";
+        QTest::addRow("odbc-sqlite") << "odbc-sqlite";
+    }
     // A SQLite write interrupted half-way would take the whole open
     // transaction with it: it runs to its end, and the request waits for
-    // the job around it.
+    // the job around it. Through ODBC the window is kept painted meanwhile.
     void sqliteWriteRunsToItsEnd()
     {
-        QUARLO_CONNECT_OR_SKIP(db, *env, QString("sqlite"), "T");
+        QFETCH(QString, driver);
+        QUARLO_CONNECT_CASE_OR_SKIP(db, *env, prompter, driver, "T");
+        db->execute("DROP TABLE IF EXISTS st_rows");
         db->execute("CREATE TABLE st_rows (ID INTEGER)");
         db->execute("COMMIT WORK");
         db->execute("INSERT INTO st_rows VALUES (0)");
@@ -146,6 +172,7 @@ private slots:
         QTest::addColumn<QString>("driver");
         QTest::addRow("sqlite") << "sqlite";
         QTest::addRow("postgres") << "postgres";
+        QTest::addRow("odbc-postgres") << "odbc-postgres";
     }
     // While the window is asked in the middle of a statement the windows
     // paint, and a grid may want rows for its paint: a statement started
@@ -154,7 +181,7 @@ private slots:
     void noStatementWhileAsking()
     {
         QFETCH(QString, driver);
-        QUARLO_CONNECT_OR_SKIP(db, *env, driver, "T");
+        QUARLO_CONNECT_CASE_OR_SKIP(db, *env, prompter, driver, "T");
         struct PaintingSink : RecordingProgress {
             Connection* db = nullptr;
             QStringList refused;

@@ -3,11 +3,13 @@
 // stay in the other language. The captured key list (lang/keys.txt) must be
 // the one the windows produce today, so a control added without its keys in
 // both files fails here.
+#include "LangCheck.h"
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
 #include "WindowCatalog.h"
 
 #include "lang/LangUnit.h"
+#include "lang/Messages.h"
 #include "lang/TranslateUnit.h"
 #include "session/SessionState.h"
 #include "text/IniFile.h"
@@ -36,36 +38,8 @@ QString langFolder()
     return QStringLiteral(QUARLO_FIXTURES "/../../lang/");
 }
 
-// Words that stay as they are in a Bulgarian interface: names of products,
-// drivers and formats, SQL words, keys of the keyboard.
-const QSet<QString> kKeptWords{
-    "Quarlo", "SQL", "DDL", "DB", "ODBC", "BDE", "Windows", "DOS", "Dravik", "Sybase", "Anywhere", "TransForm",
-    "SELECT", "COMMIT", "Index", "SQLite", "PostgreSQL", "aliases", "ini", "Ctrl", "Shift", "Alt", "Del", "Tab",
-    "TAB", "Enter", "Esc", "String",
-    // the alias the login window is made for
-    "DEMO",
-};
-
-
-bool hasCyrillic(const QString& s)
-{
-    for (const QChar c : s)
-        if (c.script() == QChar::Script_Cyrillic)
-            return true;
-    return false;
-}
-
-// A Latin word of a text a Bulgarian interface may not show.
-QString foreignWord(const QString& s)
-{
-    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
-    for (auto it = word.globalMatch(s); it.hasNext();) {
-        const QString w = it.next().captured();
-        if (!kKeptWords.contains(w) && !(w.size() <= 3 && w.at(0) == 'F' && w.mid(1).toInt() > 0))
-            return w;
-    }
-    return {};
-}
+using LangCheck::foreignWord;
+using LangCheck::hasCyrillic;
 
 struct Shown {
     QString where; // window.component (or the class of an unnamed one)
@@ -260,19 +234,66 @@ private slots:
         QVERIFY2(prompter_.boxes.isEmpty(), qPrintable(prompter_.boxes.value(0).text));
     }
 
-    // The message table of each file is complete: no position the program
-    // uses falls back to the "Missing message" filler.
+    // The message table of each file is complete and in its language. Every
+    // position the program reads has its own line (the table counts lines: a
+    // line left out moves every later message); none falls back to the
+    // "Missing message" filler; every text has the places ("%s", "%d") of its
+    // built-in wording in the same order, so the values land where they
+    // belong; and the English file words a named text the program words in
+    // English exactly as the program does, so English boxes read the same
+    // with the file as without it.
     void messageTablesAreComplete_data() { everyKeyIsInTheFile_data(); }
     void messageTablesAreComplete()
     {
         QFETCH(QString, language);
         copyLanguageFile(language, env_->home());
         StartLanguage(language, false);
-        for (int n = 0; n < State().Messages.size(); ++n)
-            QVERIFY2(!Msg(n).startsWith("Missing message"), qPrintable(QString::number(n)));
-        for (int n : {55, 57, 60, 63, 68, 69, 76, 77})
-            QVERIFY2(language == "English" ? !hasCyrillic(Msg(n)) : foreignWord(Msg(n)).isEmpty(),
-                     qPrintable(Msg(n)));
+        const QStringList problems = MessageLineProblems(Lang().File.sectionLines("Strings"));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        static const QRegularExpression place(QStringLiteral("%[sd%]"));
+        auto places = [](const QString& text) {
+            QStringList out;
+            for (auto it = place.globalMatch(text); it.hasNext();)
+                out << it.next().captured();
+            return out;
+        };
+        QStringList wrong;
+        for (int n = 0; n <= qMax(LastMessage, int(State().Messages.size()) - 1); ++n) {
+            const QString text = Msg(n);
+            const QString builtIn = BuiltInMessage(n);
+            const QString at = QString::number(n) + ": " + text;
+            if (text.startsWith("Missing message"))
+                wrong << at + "  (missing)";
+            else if (LangCheck::inOtherLanguage(language, text))
+                wrong << at + "  (other language)";
+            if (builtIn.startsWith("Missing message"))
+                continue; // a reserved position
+            if (places(text) != places(builtIn))
+                wrong << at + "  (places differ from: " + builtIn + ')';
+            if (language == "English" && n > 85 && !hasCyrillic(builtIn) && text != builtIn)
+                wrong << at + "  (differs from the program's: " + builtIn + ')';
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+    }
+
+    // A shipped file that lacks a message line, or has one out of place, is
+    // reported by the check scripts/lang-keys.sh runs.
+    void missingMessageLineIsReported()
+    {
+        IniFile file;
+        QVERIFY(file.load(langFolder() + "English.lng"));
+        QStringList lines = file.sectionLines("Strings");
+        QVERIFY(MessageLineProblems(lines).isEmpty());
+        QStringList shifted = lines;
+        shifted.removeAt(90);
+        const QStringList problems = MessageLineProblems(shifted);
+        QVERIFY(!problems.isEmpty());
+        QVERIFY2(problems.first().startsWith("message 0090: line 90 is \"0091="), qPrintable(problems.first()));
+        const QStringList cut = lines.mid(0, LastMessage);
+        QCOMPARE(MessageLineProblems(cut),
+                 QStringList{QString("message %1: no line (the section ends at %2)")
+                                 .arg(LastMessage, 4, 10, QChar('0'))
+                                 .arg(LastMessage)});
     }
 };
 

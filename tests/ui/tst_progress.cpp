@@ -1,4 +1,6 @@
 // The progress window: its start texts, SetProgress, and the reset on hide.
+#include "DriverCases.h"
+#include "ScriptedPrompter.h"
 #include "TestEnv.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
@@ -162,14 +164,23 @@ private slots:
         QVERIFY(form.isVisible());
     }
 
+    void cancelAStatementFromTheWindow_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addRow("sqlite") << "sqlite";
+        // Qt's ODBC driver blocks until the statement is over: it runs on
+        // the statement thread while this one paints and takes the click.
+        QTest::addRow("odbc-postgres") << "odbc-postgres";
+    }
     // The real window over a statement that would run for minutes: it comes
-    // up on its own, a click on Cancel gets through while SQLite works, and
-    // the statement fails with the user's text; the window goes again.
+    // up on its own, a click on Cancel gets through while the server works,
+    // and the statement fails with the user's text; the window goes again.
     void cancelAStatementFromTheWindow()
     {
+        QFETCH(QString, driver);
         TestEnv env;
-        auto db = env.connectAlias("sqlite", "T");
-        QVERIFY(db);
+        ScriptedPrompter prompter;
+        QUARLO_CONNECT_CASE_OR_SKIP(db, env, prompter, driver, "T");
         TProgressForm form;
         InstallProgressSink(&form);
         form.requestCancel(); // left over from an earlier job: not this statement's

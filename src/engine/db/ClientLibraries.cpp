@@ -119,6 +119,7 @@ QUARLO_ODBC(SQLDataSources,
             (SQLHENV e, SQLUSMALLINT d, SQLCHAR* s, SQLSMALLINT n1, SQLSMALLINT* l1, SQLCHAR* ds, SQLSMALLINT n2,
              SQLSMALLINT* l2),
             (e, d, s, n1, l1, ds, n2, l2))
+QUARLO_ODBC(SQLCancel, (SQLHSTMT s), (s))
 QUARLO_ODBC(SQLFetch, (SQLHSTMT s), (s))
 QUARLO_ODBC(SQLNumResultCols, (SQLHSTMT s, SQLSMALLINT* n), (s, n))
 QUARLO_ODBC(SQLColAttribute,

@@ -3,19 +3,23 @@
 #include "DbError.h"
 #include "DbSession.h"
 #include "Dialect.h"
+#include "OdbcCatalog.h"
 #include "PgLink.h"
 #include "RowCursor.h"
 #include "StatementWatch.h"
 #include "session/Prompter.h"
 #include "session/SessionState.h"
+#include "lang/Messages.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlResult>
 #include <QUuid>
 
 #include <libpq-fe.h>
+#include <sql.h>
 #include <sqlite3.h>
 
 namespace {
@@ -29,6 +33,96 @@ QString errorText(const QSqlError& e)
     if (t.isEmpty())
         t = QStringLiteral("Unknown database error.");
     return t;
+}
+
+bool isPlaceholderChar(QChar ch)
+{
+    const char16_t u = ch.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+}
+
+// Whether Qt would change the text when it prepares it: for a driver
+// without named placeholders it turns each ":name" outside quotes into
+// "?". Such a text is executed as it stands instead.
+bool hasNamedPlaceholder(const QString& text)
+{
+    QChar quote;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (!quote.isNull()) {
+            if (ch == quote)
+                quote = QChar();
+        } else if (ch == QLatin1Char('\'') || ch == QLatin1Char('"') || ch == QLatin1Char('`')) {
+            quote = ch;
+        } else if (ch == QLatin1Char(':') && (i == 0 || text.at(i - 1) != QLatin1Char(':')) && i + 1 < text.size()
+                   && isPlaceholderChar(text.at(i + 1))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The SQLHSTMT a prepared query of Qt's ODBC driver executes.
+void* odbcStatementHandle(const QSqlQuery& q)
+{
+    const QSqlResult* result = q.result();
+    const QVariant h = result ? result->handle() : QVariant();
+    if (!h.isValid() || (qstrcmp(h.typeName(), "SQLHANDLE") != 0 && qstrcmp(h.typeName(), "void*") != 0))
+        return nullptr;
+    return *static_cast<void* const*>(h.data());
+}
+
+// Whether a running statement of the data source may be cancelled. An
+// interrupted SQLite write takes the whole open transaction with it, and
+// the SQLite driver's cancel also closes the statement it cancels, which is
+// not safe while the other thread still runs it: there the statement runs
+// to its end and the request waits for the job around it.
+bool odbcCancellable(QSqlDatabase& db)
+{
+    return !OdbcCatalog::dbmsName(db).contains(QLatin1String("SQLite"), Qt::CaseInsensitive);
+}
+
+// Executes a prepared query of Qt's ODBC driver, which blocks in the driver
+// until the statement is over, on the statement thread: the watch ticks
+// meanwhile and Cancel reaches the statement with SQLCancel, which the
+// driver takes from another thread while the statement runs.
+bool runPreparedOdbc(QSqlDatabase& db, QSqlQuery& q)
+{
+    std::function<void()> stop;
+    if (void* handle = odbcCancellable(db) ? odbcStatementHandle(q) : nullptr)
+        stop = [handle] { SQLCancel(static_cast<SQLHSTMT>(handle)); };
+    return StatementWatch::awaitCall([&q] { return q.exec(); }, stop);
+}
+
+// Runs a call of Qt's PostgreSQL driver, which blocks inside libpq until
+// the statement's first answer, on the statement thread: the watch ticks
+// meanwhile and Cancel sends the server a cancel request, which libpq
+// allows from any thread.
+bool runOnQtPostgres(pg_conn* conn, const std::function<bool()>& run)
+{
+    const std::unique_ptr<PGcancel, void (*)(PGcancel*)> cancel(conn ? PQgetCancel(conn) : nullptr, PQfreeCancel);
+    std::function<void()> stop;
+    if (PGcancel* c = cancel.get())
+        stop = [c] {
+            char error[256];
+            PQcancel(c, error, int(sizeof error));
+        };
+    return StatementWatch::awaitCall(run, stop);
+}
+
+// Runs a statement on Qt's ODBC driver, watched. The statement is prepared
+// first so that its handle is known before it runs; Qt makes the handle
+// only as it executes an unprepared text.
+bool runOdbc(QSqlDatabase& db, QSqlQuery& q, const QString& statement, const QVariantList& binds,
+             const Dialect& dialect)
+{
+    if (binds.isEmpty() && hasNamedPlaceholder(statement))
+        return StatementWatch::awaitCall([&q, &statement] { return q.exec(statement); }, {});
+    if (!q.prepare(statement))
+        return false;
+    for (const QVariant& v : binds)
+        q.addBindValue(dialect.bindable(v));
+    return runPreparedOdbc(db, q);
 }
 }
 
@@ -164,7 +258,7 @@ QSqlDatabase OpenAliasDatabase(const AliasDef& alias, const QString& loginUser, 
 AliasDef Connection::aliasFor(const QString& aliasName) const
 {
     if (aliasName.isEmpty())
-        throw DbError(QStringLiteral("Database name missing."));
+        throw DbError(Msg(Msgs::DatabaseNameMissing));
     AliasDef alias;
     if (!DbSession::instance().findAlias(aliasName, &alias)) {
         const QString fileError = DbSession::instance().aliasFileError();
@@ -407,13 +501,19 @@ void Connection::runOne(const QString& statement, QSqlQuery* keep, const QVarian
     QSqlQuery& q = keep ? local : *scratch_;
     q.setForwardOnly(true);
     bool ok;
-    if (binds.isEmpty()) {
-        ok = q.exec(statement);
+    if (alias_.driver == DriverKind::ODBC) {
+        ok = runOdbc(db_, q, statement, binds, dialect());
+    } else if (binds.isEmpty()) {
+        ok = alias_.driver == DriverKind::PostgreSQL
+                 ? runOnQtPostgres(pgHandle(), [&q, &statement] { return q.exec(statement); })
+                 : q.exec(statement);
     } else {
         ok = q.prepare(statement);
         for (const QVariant& v : binds)
             q.addBindValue(dialect().bindable(v));
-        ok = ok && q.exec();
+        if (ok)
+            ok = alias_.driver == DriverKind::PostgreSQL ? runOnQtPostgres(pgHandle(), [&q] { return q.exec(); })
+                                                         : q.exec();
     }
     emit statementRun(statement, ok);
     if (!ok) {
@@ -608,7 +708,14 @@ int Connection::executePrepared(QSqlQuery& query)
     }
     beforeStatement();
     StatementWatch watch(query.lastQuery());
-    if (!query.exec()) {
+    bool ok;
+    if (alias_.driver == DriverKind::ODBC)
+        ok = runPreparedOdbc(db_, query);
+    else if (alias_.driver == DriverKind::PostgreSQL)
+        ok = runOnQtPostgres(pgHandle(), [&query] { return query.exec(); });
+    else
+        ok = query.exec();
+    if (!ok) {
         const QSqlError error = query.lastError();
         const DbError e = StatementWatch::failure(failure(error));
         afterStatement(false, false);

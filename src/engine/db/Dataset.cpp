@@ -2,6 +2,8 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "lang/Messages.h"
+#include "session/SessionState.h"
 
 #include <QSqlField>
 #include <QSqlRecord>
@@ -30,7 +32,7 @@ Connection* Dataset::connection() const
 {
     Connection* c = connection_ ? connection_.data() : Connection::find(databaseName_);
     if (!c || databaseName_.isEmpty())
-        throw DbError(QStringLiteral("Database not selected."));
+        throw DbError(Msg(Msgs::DatabaseNotSelected));
     if (!c->connected())
         c->open();
     return c;

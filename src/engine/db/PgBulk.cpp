@@ -3,6 +3,12 @@
 #include "DbError.h"
 #include "PgLink.h"
 
+#include "text/Formats.h"
+
+#include <QDate>
+#include <QStringEncoder>
+#include <charconv>
+#include <cmath>
 #include <libpq-fe.h>
 #include <poll.h>
 
@@ -31,11 +37,68 @@ void undoBatch(PGconn* conn)
 }
 }
 
+namespace {
+bool hasCopySeparator(const QString& s)
+{
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u == u'\\' || u == u'\t' || u == u'\n' || u == u'\r')
+            return true;
+    }
+    return false;
+}
+
+template <typename T>
+void appendNumber(QByteArray& out, T n)
+{
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, n);
+    out.append(text, end - text);
+}
+}
+
 void appendCopyValue(QByteArray& out, const QVariant& value)
 {
     if (value.isNull()) {
         out += "\\N";
         return;
+    }
+    // The everyday values go straight into the data, without a byte array
+    // of their own on the way.
+    switch (value.typeId()) {
+    case QMetaType::QString: {
+        const QString& s = *static_cast<const QString*>(value.constData());
+        if (hasCopySeparator(s))
+            break;
+        const qsizetype at = out.size();
+        out.resize(at + s.size() * 3);
+        QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        char* end = encoder.appendToBuffer(out.data() + at, s);
+        out.truncate(end - out.constData());
+        return;
+    }
+    case QMetaType::Int:
+        appendNumber(out, *static_cast<const int*>(value.constData()));
+        return;
+    case QMetaType::LongLong:
+        appendNumber(out, *static_cast<const qlonglong*>(value.constData()));
+        return;
+    case QMetaType::Double: {
+        const double d = *static_cast<const double*>(value.constData());
+        if (!std::isfinite(d))
+            break;
+        appendNumber(out, d);
+        return;
+    }
+    case QMetaType::QDate: {
+        char text[10];
+        if (!Formats::isoDateChars(*static_cast<const QDate*>(value.constData()), text))
+            break;
+        out.append(text, 10);
+        return;
+    }
+    default:
+        break;
     }
     bool binary = false;
     const QByteArray text = textOf(value, &binary);
@@ -119,6 +182,7 @@ int BulkAppend::send(QList<QVariantList> rows, const Refused& refused, bool* sto
     *stopped = false;
     // The COPY data is made while the server may still be at the batch before.
     QByteArray data;
+    data.reserve(qsizetype(rows.size()) * 128);
     if (columns_ > 0 && !rows.isEmpty()) {
         for (const QVariantList& row : std::as_const(rows)) {
             for (int c = 0; c < row.size(); ++c) {

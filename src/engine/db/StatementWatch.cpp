@@ -1,12 +1,18 @@
 #include "StatementWatch.h"
 
 #include "session/ProgressSink.h"
+#include "lang/Messages.h"
+#include "session/SessionState.h"
 
 #include <QElapsedTimer>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <libpq-fe.h>
+#include <mutex>
 #include <poll.h>
 #include <sqlite3.h>
+#include <thread>
 
 namespace {
 
@@ -23,7 +29,7 @@ struct WatchState {
     bool shown = false;
     bool interrupted = false;
     bool asking = false;
-    const QString* text = nullptr;
+    QString text;
 };
 
 // Set for the length of one ask of the window.
@@ -64,6 +70,94 @@ int onSqliteProgress(void* handle)
     return StatementWatch::tick(sqliteInterruptible(static_cast<sqlite3*>(handle))) ? 1 : 0;
 }
 
+// The thread that runs a blocking ODBC call while the caller's thread
+// keeps the window painted. It lives as long as the process, so handing a
+// statement over costs a wake-up, not a thread; it runs one call at a time
+// and the caller waits for its end, so the connection is never used by two
+// threads at once.
+class StatementThread {
+public:
+    static StatementThread& instance()
+    {
+        static StatementThread thread;
+        return thread;
+    }
+
+    // False when a call is already running (a nested wait): the caller
+    // then makes its call in place.
+    bool start(const std::function<bool()>& run)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (busy_)
+            return false;
+        if (!thread_.joinable())
+            thread_ = std::thread([this] { loop(); });
+        run_ = &run;
+        busy_ = true;
+        done_ = false;
+        wake_.notify_all();
+        return true;
+    }
+
+    // Waits up to ms for the call's end; true with its answer once over.
+    bool waitFor(qint64 ms, bool* answer)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!finished_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return done_; }))
+            return false;
+        *answer = answer_;
+        busy_ = false;
+        return true;
+    }
+
+    ~StatementThread()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            quit_ = true;
+            wake_.notify_all();
+        }
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    StatementThread() = default;
+
+    void loop()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return quit_ || (busy_ && !done_ && run_); });
+            if (quit_)
+                return;
+            const std::function<bool()>* run = run_;
+            run_ = nullptr;
+            lock.unlock();
+            bool answer = false;
+            try {
+                answer = (*run)();
+            } catch (...) {
+                answer = false;
+            }
+            lock.lock();
+            answer_ = answer;
+            done_ = true;
+            finished_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable finished_;
+    std::thread thread_;
+    const std::function<bool()>* run_ = nullptr;
+    bool busy_ = false;
+    bool done_ = false;
+    bool answer_ = false;
+    bool quit_ = false;
+};
+
 }
 
 StatementWatch::StatementWatch(const QString& text)
@@ -76,7 +170,7 @@ StatementWatch::StatementWatch(const QString& text)
     w.lastAsk = 0;
     w.shown = false;
     w.interrupted = false;
-    w.text = &text;
+    w.text = text;
 }
 
 StatementWatch::~StatementWatch()
@@ -84,7 +178,7 @@ StatementWatch::~StatementWatch()
     WatchState& w = watch();
     if (--w.depth > 0)
         return;
-    w.text = nullptr;
+    w.text.clear();
     w.interrupted = false;
     if (w.shown) {
         w.shown = false;
@@ -117,7 +211,7 @@ bool StatementWatch::tick(bool interruptible)
     const Asking asking(w);
     if (!w.shown) {
         w.shown = true;
-        QString label = w.text ? w.text->simplified() : QString();
+        QString label = w.text.simplified();
         if (label.size() > 80)
             label = label.left(77) + QStringLiteral("...");
         progress.statementBusy(label.isEmpty() ? QStringLiteral("Running the statement...") : label);
@@ -131,7 +225,7 @@ bool StatementWatch::tick(bool interruptible)
 DbError StatementWatch::failure(DbError driverError)
 {
     if (interrupted())
-        return DbError(CancelledByUserText(), DbError::Cancelled);
+        return DbError(Msg(Msgs::CancelledByUser), DbError::Cancelled);
     return driverError;
 }
 
@@ -163,4 +257,29 @@ void StatementWatch::awaitPostgres(pg_conn* conn)
             }
         }
     }
+}
+
+bool StatementWatch::awaitCall(const std::function<bool()>& run, const std::function<void()>& stop)
+{
+    if (!active())
+        return run();
+    StatementThread& thread = StatementThread::instance();
+    if (!thread.start(run))
+        return run();
+    bool answer = false;
+    while (!thread.waitFor(kAskEveryMs, &answer)) {
+        bool stopNow = false;
+        try {
+            stopNow = tick(bool(stop));
+        } catch (...) {
+            // The call holds the connection and refers to the caller's
+            // objects: it is waited out before anything unwinds.
+            while (!thread.waitFor(kAskEveryMs, &answer)) {
+            }
+            throw;
+        }
+        if (stopNow)
+            stop();
+    }
+    return answer;
 }

@@ -2,6 +2,7 @@
 #include "DbError.h"
 
 #include <QString>
+#include <functional>
 
 struct sqlite3;
 struct pg_conn;
@@ -16,8 +17,8 @@ struct pg_conn;
 // one times the run.
 class StatementWatch {
 public:
-    // text: what the window says while the statement runs (kept by
-    // reference: it must outlive the watch).
+    // text: what the window says while the statement runs (a copy is kept:
+    // callers pass temporaries such as a query's lastQuery()).
     explicit StatementWatch(const QString& text = QString());
     ~StatementWatch();
     StatementWatch(const StatementWatch&) = delete;
@@ -51,4 +52,11 @@ public:
     // ticking meanwhile; a stop sends the server a cancel request. Returns
     // at once when no watch is active.
     static void awaitPostgres(pg_conn* conn);
+    // A call of Qt's driver that blocks until its statement is over goes to
+    // the statement thread while the caller ticks: the windows paint
+    // meanwhile, and a stop calls stop (on the caller's thread, which must
+    // interrupt the server). Without stop the statement runs to its end and
+    // the request waits for the job. Returns run's answer. Runs in place
+    // when no watch is active.
+    static bool awaitCall(const std::function<bool()>& run, const std::function<void()>& stop);
 };

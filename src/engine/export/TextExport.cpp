@@ -13,6 +13,7 @@
 #include "session/Prompter.h"
 #include "session/SessionState.h"
 #include "text/Escapes.h"
+#include "lang/Messages.h"
 
 namespace {
 
@@ -250,18 +251,18 @@ ExportSummary ExportText(const ExportSource& source, const QStringList& notes, Q
             message += QStringLiteral("\r\n(") + e.message() + u')';
         else
             message = e.message();
-        MessageBox(message, QStringLiteral("Export Error"),
+        MessageBox(message, Msg(Msgs::CaptionExportError),
                    e.kind() == DbError::Cancelled ? Mb::IconInformation : Mb::IconStop);
     } catch (const std::exception& e) {
         message += QStringLiteral("\r\n(") + failureText(e) + u')';
-        MessageBox(message, QStringLiteral("Export Error"), Mb::IconStop);
+        MessageBox(message, Msg(Msgs::CaptionExportError), Mb::IconStop);
     }
     if (message.isEmpty()) {
         try {
             out.commit();
         } catch (const std::exception& e) {
             message += QStringLiteral("\r\n(") + failureText(e) + u')';
-            MessageBox(message, QStringLiteral("Export Error"), Mb::IconStop);
+            MessageBox(message, Msg(Msgs::CaptionExportError), Mb::IconStop);
         }
     }
     if (!message.isEmpty()) {

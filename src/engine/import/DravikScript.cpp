@@ -7,6 +7,8 @@
 #include "session/Prompter.h"
 #include "session/SessionState.h"
 #include "session/ZelUtil.h"
+#include "lang/Messages.h"
+#include "lang/LangUnit.h"
 
 namespace {
 
@@ -49,7 +51,7 @@ DravikRunResult RunDravikScript(const QStringList& lines, DravikRunMode mode, in
         WriteLog(QStringLiteral(">>> ") + error);
         if (mode == DravikRunMode::One)
             return;
-        if (MessageBox(QStringLiteral("Continue the execution?"), QStringLiteral("Quest"),
+        if (MessageBox(Msg(Msgs::ContinueExecution), Msg(Msgs::CaptionQuest),
                        Mb::OkCancel | Mb::IconQuestion)
             == Mb::IdCancel)
             result.stopped = true;
@@ -67,8 +69,14 @@ DravikRunResult RunDravikScript(const QStringList& lines, DravikRunMode mode, in
             + QStringLiteral(" and ") + CountText(result.moves, QStringLiteral("move"), QStringLiteral("moves"))
             + QStringLiteral(" run");
         WriteLog(text);
-        if (!told)
-            MessageBox(text, QStringLiteral("Information"), Mb::IconInformation);
+        // The log keeps its English words; the box speaks the user's language.
+        if (!told) {
+            auto count = [](int n, int one, int many) { return FormatMsg(Msg(n == 1 ? one : many), {QString::number(n)}); };
+            MessageBox(FormatMsg(Msg(Msgs::DravikStopped),
+                                 {QString::number(i + 1), count(result.statements, Msgs::StatementOne, Msgs::StatementMany),
+                                  count(result.moves, Msgs::MoveOne, Msgs::MoveMany)}),
+                       Msg(Msgs::CaptionInformation), Mb::IconInformation);
+        }
     };
 
     while (i <= last && i < count) {
@@ -90,7 +98,7 @@ DravikRunResult RunDravikScript(const QStringList& lines, DravikRunMode mode, in
             }
             if (!tables.contains(name, Qt::CaseInsensitive)) {
                 ++result.unknown;
-                MessageBox(QStringLiteral("Unknown name: \"") + name + QStringLiteral("\"."), QStringLiteral("Error"),
+                MessageBox(FormatMsg(Msg(Msgs::UnknownName), {name}), Msg(2),
                            Mb::IconExclamation);
                 break;
             }
@@ -145,13 +153,13 @@ int ExecMove(const MoveSettings& settings, const QString& sourceAlias, const QSt
                                      QLatin1Char(':') + destDatabase + QLatin1Char(':') + destTable,
                                      settings.deleteFirst, settings.recordCount, settings.where.trimmed());
     if (result == -1)
-        MessageBox(QStringLiteral("General error. No records have been moved."), QStringLiteral("Error"),
+        MessageBox(Msg(Msgs::GeneralErrorNotMoved), Msg(2),
                    Mb::IconExclamation);
     else if (result > 0)
-        MessageBox(QString::number(result) + QStringLiteral(" record(s) have been skipped."), QStringLiteral("Message"),
+        MessageBox(FormatMsg(Msg(Msgs::RecordsSkipped), {QString::number(result)}), Msg(0),
                    Mb::IconExclamation);
     // A move the user stopped has said how far it got.
     else if (!inScript && !Progress().cancelRequested())
-        MessageBox(QLatin1Char('"') + destTable + QStringLiteral("\" is done!"), QStringLiteral("Message"), Mb::Ok);
+        MessageBox(FormatMsg(Msg(Msgs::TableDone), {destTable}), Msg(0), Mb::Ok);
     return result;
 }

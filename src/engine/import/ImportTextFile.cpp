@@ -6,6 +6,7 @@
 #include "db/DbError.h"
 #include "db/RowCursor.h"
 #include "lang/LangUnit.h"
+#include "lang/Messages.h"
 #include "session/ConnectionSetup.h"
 #include "session/JobCancel.h"
 #include "session/Prompter.h"
@@ -641,7 +642,7 @@ TextImportResult TextImport::run()
     QString failure;
     try {
         if (!conn_ || !conn_->connected())
-            throw ImportFailure{QStringLiteral("Database not selected."), Msg(0)};
+            throw ImportFailure{Msg(Msgs::DatabaseNotSelected), Msg(0)};
         prepare();
         openDestination();
         if (!settings_.groupLayout && !importData_)

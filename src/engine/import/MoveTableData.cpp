@@ -12,6 +12,7 @@
 #include "session/SessionState.h"
 #include "session/ZelUtil.h"
 #include "text/Formats.h"
+#include "lang/Messages.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -33,7 +34,7 @@ public:
     Connection* get(const QString& databaseName)
     {
         if (databaseName.isEmpty())
-            throw DbError(QStringLiteral("Database not selected."));
+            throw DbError(Msg(Msgs::DatabaseNotSelected));
         if (Connection* c = Connection::find(databaseName)) {
             if (!c->connected())
                 c->open();
@@ -142,7 +143,7 @@ MoveOutcome MoveTable(const QString& source, const QString& destination, bool de
     // log also says why.
     auto destinationFailed = [&](const DbError& e) {
         reportEarly(QStringLiteral("Could not open \"") + destination + QStringLiteral("\". Data not moved."),
-                    QStringLiteral("SQL Exception"));
+                    Msg(Msgs::CaptionSqlException));
         WriteLog(e.message());
         failedEarly = true;
         return finish();
@@ -153,7 +154,7 @@ MoveOutcome MoveTable(const QString& source, const QString& destination, bool de
     const QString whereLine = condition.isEmpty() ? QString() : QStringLiteral("WHERE ") + condition;
 
     if (deleteFirst) {
-        progress.setLabel(QStringLiteral("Deleting data from \"") + destination + QLatin1Char('"'));
+        progress.setLabel(FormatMsg(Msg(Msgs::DeletingDataFrom), {destination}));
         QString table = dest.table;
         try {
             destConnection = connections.get(dest.alias);
@@ -163,7 +164,7 @@ MoveOutcome MoveTable(const QString& source, const QString& destination, bool de
             // Shown even in a quiet run: the user asked for the table to be emptied.
             const qint16 quiet = State().MessageQuietCount;
             State().MessageQuietCount = 0;
-            MessageBox(e.message(), QStringLiteral("SQL Exception on:  DELETE FROM ") + table, Mb::IconStop);
+            MessageBox(e.message(), FormatMsg(Msg(Msgs::CaptionSqlExceptionOn), {QStringLiteral("DELETE FROM ") + table}), Mb::IconStop);
             State().MessageQuietCount = quiet;
             WriteLog(e.message());
             failedEarly = true;
@@ -210,7 +211,7 @@ MoveOutcome MoveTable(const QString& source, const QString& destination, bool de
     } catch (const DbError& e) {
         reportEarly(QStringLiteral("Could not (re)open \"") + source + QStringLiteral("\"\r") + e.message()
                         + QStringLiteral("\rData not moved.\r"),
-                    QStringLiteral("SQL Exception"));
+                    Msg(Msgs::CaptionSqlException));
         failedEarly = true;
         return finish();
     }
@@ -255,10 +256,10 @@ MoveOutcome MoveTable(const QString& source, const QString& destination, bool de
 
     if (count >= 0)
         progress.setMaximum(count);
-    progress.setLabel(QStringLiteral("Moving data to \"") + destination + QLatin1Char('"'));
+    progress.setLabel(FormatMsg(Msg(Msgs::MovingDataTo), {destination}));
 
     if (matched == 0) {
-        MessageBox(QStringLiteral("There are no matching fields."), QStringLiteral("Error"), Mb::IconStop);
+        MessageBox(Msg(Msgs::NoMatchingFields), Msg(2), Mb::IconStop);
         result = -1;
         count = 0;
     } else {
@@ -301,9 +302,8 @@ MoveOutcome MoveTable(const QString& source, const QString& destination, bool de
         report << line;
         if (!newError)
             return true;
-        MessageBox(error, QStringLiteral("SQL Exception"), Mb::IconExclamation);
-        return MessageBox(QStringLiteral("Problem record:\r") + line + QStringLiteral("\rContinue the execution?"),
-                          QStringLiteral("SQL Exception Info"), Mb::OkCancel | Mb::IconExclamation)
+        MessageBox(error, Msg(Msgs::CaptionSqlException), Mb::IconExclamation);
+        return MessageBox(FormatMsg(Msg(Msgs::ProblemRecord), {line}), Msg(Msgs::CaptionSqlExceptionInfo), Mb::OkCancel | Mb::IconExclamation)
             != Mb::IdCancel;
     });
 
@@ -365,7 +365,7 @@ MoveOutcome MoveTable(const QString& source, const QString& destination, bool de
         }
         copyFailed = true;
         reportEarly(text + (temporaryDest ? QStringLiteral("\rData not moved.\r") : QStringLiteral("\rData moved only in part.\r")),
-                    QStringLiteral("SQL Exception"));
+                    Msg(Msgs::CaptionSqlException));
         result = -1;
     }
     out.moved = copyFailed && temporaryDest ? 0 : appender->appended();
@@ -393,7 +393,7 @@ MoveOutcome MoveTable(const QString& source, const QString& destination, bool de
         try {
             destConnection->commit();
         } catch (const DbError& e) {
-            reportEarly(e.message(), QStringLiteral("SQL Exception"));
+            reportEarly(e.message(), Msg(Msgs::CaptionSqlException));
             result = -1;
         }
     }

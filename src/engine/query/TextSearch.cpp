@@ -1,6 +1,9 @@
 #include "TextSearch.h"
 
 #include "session/Prompter.h"
+#include "lang/Messages.h"
+#include "lang/LangUnit.h"
+#include "session/SessionState.h"
 
 #include <QRegularExpression>
 
@@ -112,7 +115,7 @@ SearchHit SearchText(const QString& text, const QString& what, quint16 options, 
 
 QString NotFoundMessage(const QString& what)
 {
-    return QStringLiteral("\"%s\" not found").replace(QStringLiteral("%s"), what);
+    return FormatMsg(Msg(Msgs::NotFound), {what});
 }
 
 bool FindInTarget(SearchTarget& target, const QString& what, quint16 options)

@@ -8,6 +8,7 @@
 #include "session/ZelUtil.h"
 #include "text/CodePage.h"
 #include "ScriptSplitter.h"
+#include "lang/Messages.h"
 
 const char* const kRunQuestionMainWindow =
     "Грешка при изпълнение на скрипт.\r\nЩе продължите ли с останалите файлове ?";
@@ -142,7 +143,7 @@ ScriptFileResult RunScript(const QString& fileName, const ScriptRunOptions& opti
     else
         result.text = QString::number(count) + QStringLiteral(" statement(s), ") + QString::number(errors.size())
             + QStringLiteral(" error(s):\r\r") + list;
-    MessageBox(result.text, QStringLiteral("Warning"), Mb::IconExclamation);
+    MessageBox(result.text, Msg(Msgs::CaptionWarning), Mb::IconExclamation);
     return result;
 }
 
@@ -155,7 +156,7 @@ QStringList LoadScriptFile(const QString& fileName)
         QString message = e.message();
         if (!message.contains(fileName))
             message += QStringLiteral(" : ") + fileName;
-        MessageBox(message, QStringLiteral("Error"), Mb::IconExclamation);
+        MessageBox(message, Msg(2), Mb::IconExclamation);
         return {};
     }
     ConvertSybase5Lines(lines);
@@ -211,7 +212,7 @@ ScriptRunOutcome RunScriptFiles(const QStringList& files, const QString& questio
         }
         if (yesToAll || i == files.size() - 1)
             continue;
-        const int answer = AskChoice(question, QStringLiteral("Confirm"),
+        const int answer = AskChoice(question, Msg(4),
                                      {QStringLiteral("&Yes"), QStringLiteral("&No"), QStringLiteral("Yes to &All")}, 0);
         if (answer == 1) {
             outcome.stopped = true;

@@ -9,6 +9,7 @@
 #include "scripts/ScriptSplitter.h"
 #include "text/LineReader.h"
 #include "text/Formats.h"
+#include "lang/Messages.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -82,7 +83,7 @@ void runInitScript(const Connection& c)
         MessageBox(QStringLiteral("%1: the quoted text that begins on line %2 is never closed: the statement was not run.")
                        .arg(reader.displayName())
                        .arg(literalLine),
-                   QStringLiteral("SQL Exception"), Mb::IconStop);
+                   Msg(Msgs::CaptionSqlException), Mb::IconStop);
 }
 
 void setConnectionVariables()

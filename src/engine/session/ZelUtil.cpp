@@ -4,6 +4,7 @@
 #include "SessionState.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include "lang/Messages.h"
 
 TZelWorkQuery::TZelWorkQuery(const QString& databaseName, QObject* parent) : Query(parent)
 {
@@ -21,7 +22,7 @@ QVariant runForValue(Query* query, const QString& sql)
     State().LastErrorKind = DbError::Statement;
     try {
         if (!query || query->databaseName().isEmpty())
-            throw DbError(QStringLiteral("Database not selected."));
+            throw DbError(Msg(Msgs::DatabaseNotSelected));
         query->close();
         query->clearSql();
         query->addLine(sql);
@@ -48,7 +49,7 @@ QVariant runForValue(Query* query, const QString& sql)
         State().LastSqlFailed = -1;
         State().LastErrorText = e.message();
         State().LastErrorKind = e.kind();
-        MessageBox(e.message(), QStringLiteral("SQL Exception"), Mb::IconStop);
+        MessageBox(e.message(), Msg(Msgs::CaptionSqlException), Mb::IconStop);
         if (!State().ContinueOnSqlError)
             throw;
     }

@@ -119,7 +119,7 @@ bool ExportStructure(const QString& fileName, StructureServer server)
         }
     } catch (const std::exception& e) {
         const auto* db = dynamic_cast<const DbError*>(&e);
-        MessageBox(db ? db->message() : QString::fromUtf8(e.what()), QStringLiteral("Error"), Mb::IconStop);
+        MessageBox(db ? db->message() : QString::fromUtf8(e.what()), Msg(2), Mb::IconStop);
         ok = false;
     }
     // A file without all three parts would import as if the missing

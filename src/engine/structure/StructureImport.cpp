@@ -11,10 +11,25 @@
 #include "session/SessionState.h"
 #include "session/ZelUtil.h"
 #include "text/CodePage.h"
+#include "lang/LangUnit.h"
+#include "lang/Messages.h"
 
 namespace {
 
 const QString kTransaction = QStringLiteral("UpdateStruc");
+
+// The objects of a kind as the progress names them ("Views"); a word the
+// program does not know stands as the file writes it.
+QString KindsText(const QString& word)
+{
+    static const QList<QPair<QString, int>> kinds{{QStringLiteral("Function"), Msgs::StructureFunctions},
+                                                  {QStringLiteral("View"), Msgs::StructureViews},
+                                                  {QStringLiteral("Trigger"), Msgs::StructureTriggers}};
+    for (const auto& [kind, message] : kinds)
+        if (word.compare(kind, Qt::CaseInsensitive) == 0)
+            return Msg(message);
+    return word + QLatin1Char('s');
+}
 
 Connection* workConnection()
 {
@@ -23,7 +38,7 @@ Connection* workConnection()
             return c;
     if (Connection* c = State().CurrentConnection.data())
         return c;
-    throw DbError(QStringLiteral("Database not selected."));
+    throw DbError(Msg(Msgs::DatabaseNotSelected));
 }
 
 // Runs a statement through execute-for-value with failures collected, not
@@ -32,8 +47,7 @@ bool runCollected(const QString& sql)
 {
     // The import is one transaction: a stop rolls all of it back, so the
     // database keeps its triggers, views and functions as they were.
-    StopIfCancelled(QStringLiteral("The import of the database structure was stopped by the user: "
-                                   "nothing was changed."));
+    StopIfCancelled(Msg(Msgs::StructureImportStopped));
     ExecuteForValue(sql);
     if (State().LastSqlFailed && State().LastErrorKind == DbError::Cancelled)
         throw DbError(State().LastErrorText, DbError::Cancelled);
@@ -51,7 +65,7 @@ void dropKind(const StructureCatalog& catalog, StructureKind kind, CatalogReader
         return;
     ProgressSink& progress = Progress();
     progress.setMaximum(int(rows.size()) - 1);
-    progress.setLabel(QStringLiteral("Dropping ") + rows.rows.first().value(0).toString() + QStringLiteral("s..."));
+    progress.setLabel(FormatMsg(Msg(Msgs::StructureDropping), {KindsText(rows.rows.first().value(0).toString())}));
     QList<qsizetype> left;
     for (qsizetype i = 0; i < rows.size(); ++i)
         left << i;
@@ -76,7 +90,7 @@ void dropKind(const StructureCatalog& catalog, StructureKind kind, CatalogReader
             }
         }
         if (failed.size() == left.size()) {
-            MessageBox(lastError, QStringLiteral("SQL Exception"), Mb::IconStop);
+            MessageBox(lastError, Msg(Msgs::CaptionSqlException), Mb::IconStop);
             throw DbError(lastError);
         }
         left = failed;
@@ -98,7 +112,7 @@ QStringList createObjects(QStringList& lines, const StructureCatalog& catalog)
             Ddf::Line object;
             if (!Ddf::ParseLine(line, object))
                 continue;
-            progress.setLabel(QStringLiteral("Creating ") + object.object + QStringLiteral("s..."));
+            progress.setLabel(FormatMsg(Msg(Msgs::StructureCreating), {KindsText(object.object)}));
             bool ok = runCollected(object.definition);
             if (ok) {
                 // A server that stores a definition without trying it
@@ -209,5 +223,5 @@ void ImportStructureCommand(FileDialogRequest& dialog, const QString& databaseNa
     if (!errors.isEmpty())
         ShowMessageList(QStringLiteral("Error(s)"), QString(), errors, true, nullptr);
     else
-        MessageBox(QStringLiteral("Success."), QStringLiteral("Message"), Mb::IconInformation);
+        MessageBox(QStringLiteral("Success."), Msg(0), Mb::IconInformation);
 }

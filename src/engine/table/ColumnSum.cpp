@@ -69,7 +69,7 @@ ColumnSumResult WalkColumnSum(Dataset& dataset, const QString& fieldName)
                     exact.add(Decimal::plainOf(ParseNumberText(text)));
                 } catch (const DbError& e) {
                     const QString question = e.message() + QStringLiteral("\rZero is assumed!\r\rPress [Cancel] to abort.");
-                    if (MessageBox(question, QStringLiteral("Error"), Mb::OkCancel | Mb::IconExclamation) != Mb::IdOk) {
+                    if (MessageBox(question, Msg(2), Mb::OkCancel | Mb::IconExclamation) != Mb::IdOk) {
                         result.cancelled = true;
                         break;
                     }

@@ -8,10 +8,13 @@
 #include "db/Table.h"
 #include "session/JobCancel.h"
 #include "session/Prompter.h"
+#include "lang/Messages.h"
+#include "lang/LangUnit.h"
+#include "session/SessionState.h"
 
 QString RepeatValueQuestion(const QString& value)
 {
-    return QStringLiteral("Repeat the value   \"") + value + QStringLiteral("\"   till end of table?");
+    return FormatMsg(Msg(Msgs::RepeatValue), {value});
 }
 
 int RepeatFieldValue(Dataset& dataset, int fieldIndex)
@@ -21,7 +24,7 @@ int RepeatFieldValue(Dataset& dataset, int fieldIndex)
     if (dataset.state() == Dataset::Edit || dataset.state() == Dataset::Insert)
         dataset.post();
     const QString value = dataset.field(fieldIndex)->asString();
-    if (MessageBox(RepeatValueQuestion(value), QStringLiteral("Confirm"),
+    if (MessageBox(RepeatValueQuestion(value), Msg(4),
                    Mb::OkCancel | Mb::IconExclamation | Mb::DefButton2) != Mb::IdOk)
         return 0;
 
@@ -46,7 +49,7 @@ int RepeatFieldValue(Dataset& dataset, int fieldIndex)
                 dataset.post();
                 ++changed;
             } catch (const DbError& e) {
-                MessageBox(e.message(), QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
+                MessageBox(e.message(), Msg(2), Mb::Ok | Mb::IconStop);
                 dataset.cancel();
             }
             dataset.next();
@@ -59,8 +62,8 @@ int RepeatFieldValue(Dataset& dataset, int fieldIndex)
     }
     dataset.enableControls();
     if (cancelled)
-        MessageBox(StoppedText(changed, QStringLiteral("record"), QStringLiteral("records"), QStringLiteral("changed")),
-                   QStringLiteral("Information"), Mb::IconInformation);
+        MessageBox(FormatMsg(Msg(changed == 1 ? Msgs::RecordChanged : Msgs::RecordsChanged), {QString::number(changed)}),
+                   Msg(Msgs::CaptionInformation), Mb::IconInformation);
     return changed;
 }
 

@@ -10,6 +10,7 @@
 #include "session/ZelUtil.h"
 #include "text/CodePage.h"
 #include "text/Matching.h"
+#include "lang/Messages.h"
 
 #include <QSet>
 
@@ -55,7 +56,7 @@ SyncResult SynchronizeField(Table& table, int fieldIndex, const QStringList& val
     ProgressSink& progress = Progress();
     progress.setMaximum(total);
     progress.setProgress(0);
-    progress.setCaption(QStringLiteral("Синхронизация"));
+    progress.setCaption(Msg(Msgs::SyncCaption));
     progress.setLabel(progressLabel);
     progress.clearCancel();
     progress.show();
@@ -150,6 +151,6 @@ SyncResult SynchronizeField(Table& table, int fieldIndex, const QStringList& val
 
 QString SyncSummary(const SyncResult& result)
 {
-    return QStringLiteral("Синхронизирани: ") + QString::number(result.Synchronized) + QStringLiteral("\r\r")
-        + QStringLiteral("Несинхронизирани: ") + QString::number(result.NotSynchronized) + QStringLiteral("\r\r");
+    return Msg(Msgs::Synchronized) + QString::number(result.Synchronized) + QStringLiteral("\r\r")
+        + Msg(Msgs::NotSynchronized) + QString::number(result.NotSynchronized) + QStringLiteral("\r\r");
 }

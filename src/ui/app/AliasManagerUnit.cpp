@@ -4,6 +4,8 @@
 #include "db/DbSession.h"
 #include "lang/TranslateUnit.h"
 #include "session/Prompter.h"
+#include "lang/Messages.h"
+#include "session/SessionState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -63,7 +65,7 @@ void TestAliasWithMessage(const AliasDef& alias)
     try {
         MessageBox(Aliases::testAlias(alias), QStringLiteral("Test Connection"), Mb::Ok | Mb::IconInformation);
     } catch (const DbError& e) {
-        MessageBox(e.message(), QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
+        MessageBox(e.message(), Msg(2), Mb::Ok | Mb::IconStop);
     }
 }
 
@@ -265,7 +267,7 @@ void TAliasEditForm::btOkClick()
 {
     const QString problem = Aliases::checkAlias(Alias(), oldName_);
     if (!problem.isEmpty()) {
-        MessageBox(problem, QStringLiteral("Attention!"), Mb::Ok | Mb::IconExclamation);
+        MessageBox(problem, Msg(1), Mb::Ok | Mb::IconExclamation);
         return;
     }
     accept();
@@ -330,7 +332,7 @@ void TAliasManagerForm::FillList()
         aliases_ = Aliases::fileAliases();
     } catch (const DbError& e) {
         aliases_.clear();
-        MessageBox(e.message(), QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
+        MessageBox(e.message(), Msg(2), Mb::Ok | Mb::IconStop);
     }
     std::sort(aliases_.begin(), aliases_.end(), [](const AliasDef& a, const AliasDef& b) {
         return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
@@ -394,7 +396,7 @@ bool TAliasManagerForm::applyChange(const std::function<void()>& change)
     try {
         change();
     } catch (const DbError& e) {
-        MessageBox(e.message(), QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
+        MessageBox(e.message(), Msg(2), Mb::Ok | Mb::IconStop);
         return false;
     }
     // The session reads the aliases again, so the alias dialog and the
@@ -451,7 +453,7 @@ void TAliasManagerForm::btRemoveClick()
     AliasDef a;
     if (!selectedDefinition(a))
         return;
-    if (MessageBox(QStringLiteral("Remove the alias %1 ?").arg(a.name), QStringLiteral("Confirmation"),
+    if (MessageBox(QStringLiteral("Remove the alias %1 ?").arg(a.name), Msg(Msgs::CaptionConfirmation),
                    Mb::YesNo | Mb::IconQuestion)
         != Mb::IdYes)
         return;

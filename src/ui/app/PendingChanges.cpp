@@ -3,18 +3,16 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "session/Prompter.h"
-
-const char* const PendingChangesQuestion =
-    "The connection holds changes that are not committed.\r\r"
-    "Yes: commit them, No: roll them back, Cancel: go back.";
+#include "lang/Messages.h"
+#include "session/SessionState.h"
 
 bool SettlePendingChanges(Connection& connection)
 {
     try {
         if (!connection.connected() || !connection.hasPendingChanges())
             return true;
-        const int answer = MessageBox(QString::fromLatin1(PendingChangesQuestion),
-                                      QStringLiteral("Confirmation"),
+        const int answer = MessageBox(Msg(Msgs::PendingChanges),
+                                      Msg(Msgs::CaptionConfirmation),
                                       Mb::YesNoCancel | Mb::IconQuestion);
         switch (answer) {
         case Mb::IdYes:
@@ -27,7 +25,7 @@ bool SettlePendingChanges(Connection& connection)
             return false;
         }
     } catch (const DbError& e) {
-        MessageBox(e.message(), QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
+        MessageBox(e.message(), Msg(2), Mb::Ok | Mb::IconStop);
         return false;
     }
 }

@@ -9,5 +9,3 @@ class Connection;
 // or the commit or rollback failed (the failure has been shown).
 bool SettlePendingChanges(Connection& connection);
 
-// The question asked, in the message box's own text.
-extern const char* const PendingChangesQuestion;

@@ -36,6 +36,7 @@
 #include "session/ZelUtil.h"
 #include "structure/StructureExport.h"
 #include "structure/StructureImport.h"
+#include "lang/Messages.h"
 
 #include <QAction>
 #include <algorithm>
@@ -335,9 +336,9 @@ void TQuarloForm::guarded(const std::function<void()>& handler)
     try {
         handler();
     } catch (const DbError& e) {
-        MessageBox(e.message(), QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
+        MessageBox(e.message(), Msg(2), Mb::Ok | Mb::IconStop);
     } catch (const std::exception& e) {
-        MessageBox(QString::fromLocal8Bit(e.what()), QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
+        MessageBox(QString::fromLocal8Bit(e.what()), Msg(2), Mb::Ok | Mb::IconStop);
     }
 }
 
@@ -487,7 +488,7 @@ void TQuarloForm::SelectDatabase()
                     TargetDatabase.setDatabaseName(QString());
                     TargetDatabase.setAliasName(QString());
                 } else {
-                    MessageBox(e.message(), QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
+                    MessageBox(e.message(), Msg(2), Mb::Ok | Mb::IconStop);
                 }
             }
         }
@@ -512,7 +513,7 @@ void TQuarloForm::offerFirstAlias(TSelectDbForm& form)
     if (choice == 0) {
         if (!Aliases::addDemoAlias())
             MessageBox(QStringLiteral("The alias DEMO could not be created in %1.").arg(Paths::aliasFile()),
-                       QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
+                       Msg(2), Mb::Ok | Mb::IconStop);
     } else if (choice == 1) {
         TAliasManagerForm manager(this);
         manager.exec();
@@ -562,7 +563,7 @@ void TQuarloForm::mnReconnectClick()
         TargetDatabase.close();
         TargetDatabase.open();
     } catch (const DbError& e) {
-        MessageBox(e.message(), QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
+        MessageBox(e.message(), Msg(2), Mb::Ok | Mb::IconStop);
         return;
     }
     auto waitsForMaster = [&pending](const TDbTableForm* window) {
@@ -643,7 +644,7 @@ void TQuarloForm::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (MessageBox(QStringLiteral("Quit program ?"), QStringLiteral("Confirmation"),
+    if (MessageBox(Msg(Msgs::QuitProgram), Msg(Msgs::CaptionConfirmation),
                    Mb::YesNo | Mb::IconQuestion) != Mb::IdYes) {
         event->ignore();
         return;

@@ -8,6 +8,7 @@
 #include "lang/TranslateUnit.h"
 #include "session/Paths.h"
 #include "session/Prompter.h"
+#include "session/SessionState.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -124,7 +125,7 @@ void TSelectDbForm::btnRefreshClick()
     try {
         RefreshList();
     } catch (const DbError& e) {
-        MessageBox(e.message(), QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
+        MessageBox(e.message(), Msg(2), Mb::Ok | Mb::IconStop);
     }
 }
 

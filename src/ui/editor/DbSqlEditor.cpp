@@ -4,6 +4,7 @@
 #include "db/DbError.h"
 #include "db/Field.h"
 #include "session/Prompter.h"
+#include "session/SessionState.h"
 
 TDbSqlEditor::TDbSqlEditor(QWidget* parent) : TSqlEditor(parent)
 {
@@ -54,6 +55,6 @@ void TDbSqlEditor::userChanged()
     } catch (const DbError& e) {
         setReadOnly(true);
         LoadField();
-        MessageBox(e.message(), QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
+        MessageBox(e.message(), Msg(2), Mb::Ok | Mb::IconStop);
     }
 }

@@ -12,6 +12,8 @@
 #include "session/ZelUtil.h"
 #include "text/CodePage.h"
 #include "text/FileWrite.h"
+#include "lang/Messages.h"
+#include "lang/LangUnit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -34,7 +36,6 @@
 #include <optional>
 
 const QString TTableMoveForm::TextFileEntry = QStringLiteral("<Text File>");
-const QString TTableMoveForm::MissingInput = QStringLiteral("Missing Alias or Table name.");
 
 namespace {
 
@@ -246,7 +247,7 @@ void TTableMoveForm::FillLists()
         try {
             cmbxDestTable->addItems(sorted(DbSession::instance().tableNames(*target_, false)));
         } catch (const DbError& e) {
-            MessageBox(e.message(), QStringLiteral("Error"), Mb::IconExclamation);
+            MessageBox(e.message(), Msg(2), Mb::IconExclamation);
         }
     }
     cmbxDestTable->setCurrentIndex(-1);
@@ -312,7 +313,7 @@ void TTableMoveForm::cmbxSourceAliasExit()
         cmbxSourceTable->addItems(sorted(tables));
         cmbxSourceTable->setCurrentIndex(-1);
     } catch (const DbError& e) {
-        MessageBox(e.message(), QStringLiteral("BDE Exception"), Mb::IconStop);
+        MessageBox(e.message(), Msg(Msgs::CaptionBdeException), Mb::IconStop);
     }
 }
 
@@ -423,7 +424,7 @@ void TTableMoveForm::btSaveListClick()
         SaveWholeFile(scriptFileName_, CodePage::encodeFileText(text));
         edList->document()->setModified(false);
     } catch (const DbError& e) {
-        MessageBox(e.message(), QStringLiteral("Error"), Mb::IconStop);
+        MessageBox(e.message(), Msg(2), Mb::IconStop);
     }
 }
 
@@ -461,7 +462,7 @@ bool TTableMoveForm::FormCloseQuery()
         return true;
     const qint16 quiet = State().MessageQuietCount;
     State().MessageQuietCount = 0;
-    const int answer = MessageBox(QStringLiteral("Dravik script has changed. Save?"), QStringLiteral("Quest"),
+    const int answer = MessageBox(Msg(Msgs::DravikChanged), Msg(Msgs::CaptionQuest),
                                   Mb::YesNoCancel | Mb::IconQuestion);
     State().MessageQuietCount = quiet;
     if (answer == Mb::IdCancel)
@@ -528,13 +529,12 @@ void TTableMoveForm::btExecuteClick()
         const QString dest = cmbxDestTable->currentText();
         if (alias.isEmpty() || table.isEmpty() || !target_ || target_->databaseName().isEmpty() || dest.isEmpty()
             || cmbxMode->currentText().isEmpty()) {
-            MessageBox(MissingInput, QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
+            MessageBox(Msg(Msgs::MissingAliasOrTable), Msg(2), Mb::Ok | Mb::IconStop);
             return;
         }
         if (cbDelTblFirst->isChecked()
-            && MessageBox(QStringLiteral("Are you sure you want to delete all data from table \"") + dest
-                              + QStringLiteral("\"?"),
-                          QStringLiteral("Confirm"), Mb::YesNo | Mb::DefButton2 | Mb::IconExclamation)
+            && MessageBox(FormatMsg(Msg(Msgs::DeleteAllDataFrom), {dest}),
+                          Msg(4), Mb::YesNo | Mb::DefButton2 | Mb::IconExclamation)
                 != Mb::IdYes)
             return;
     }
@@ -556,7 +556,7 @@ void TTableMoveForm::btExecuteClick()
             RunDravikScript(ScriptLines(), mode, edList->textCursor().blockNumber(), *this);
         }
     } catch (const DbError& e) {
-        MessageBox(e.message(), QStringLiteral("Error"), Mb::IconStop);
+        MessageBox(e.message(), Msg(2), Mb::IconStop);
     }
 }
 

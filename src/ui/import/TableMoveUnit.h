@@ -27,7 +27,6 @@ public:
     ~TTableMoveForm() override;
 
     static const QString TextFileEntry; // "<Text File>"
-    static const QString MissingInput;  // "Missing Alias or Table name."
 
     QGroupBox* gbSource;
     QLabel* lbSourceAlias;

@@ -17,6 +17,7 @@
 #include "query/QueryText.h"
 #include "session/Prompter.h"
 #include "session/SessionState.h"
+#include "lang/Messages.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -260,7 +261,7 @@ void TSqlQueryForm::runStatement(const QString& firstLine)
             dbgData->hide();
         }
     } catch (const DbError& e) {
-        MessageBox(e.message(), QStringLiteral("SQL Exception"), Mb::Ok | Mb::IconExclamation);
+        MessageBox(e.message(), Msg(Msgs::CaptionSqlException), Mb::Ok | Mb::IconExclamation);
     }
 }
 

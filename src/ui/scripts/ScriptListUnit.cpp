@@ -155,7 +155,7 @@ void TScriptListForm::guarded(const std::function<void()>& action)
     try {
         action();
     } catch (const DbError& e) {
-        MessageBox(e.message(), QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
+        MessageBox(e.message(), Msg(2), Mb::Ok | Mb::IconStop);
     }
 }
 

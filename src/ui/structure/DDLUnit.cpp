@@ -10,6 +10,7 @@
 #include "session/Prompter.h"
 #include "session/SessionState.h"
 #include "structure/CatalogReader.h"
+#include "lang/Messages.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -103,7 +104,7 @@ void TDDLForm::guarded(const std::function<void()>& action)
     try {
         action();
     } catch (const DbError& e) {
-        MessageBox(e.message(), QStringLiteral("Error"), Mb::IconStop);
+        MessageBox(e.message(), Msg(2), Mb::IconStop);
     }
 }
 
@@ -185,7 +186,7 @@ void TDDLForm::tbSaveClick()
         try {
             database_->execute(batch);
         } catch (const DbError& e) {
-            MessageBox(e.message(), QStringLiteral("SQL Exception"), Mb::IconExclamation);
+            MessageBox(e.message(), Msg(Msgs::CaptionSqlException), Mb::IconExclamation);
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "scripts/ScriptRunner.h"
 #include "session/Prompter.h"
 #include "structure/StructureScript.h"
+#include "session/SessionState.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -66,7 +67,7 @@ bool TSQLScriptForm::event(QEvent* event)
         if (command->code() == cmExecute || command->code() == cmExecuteOne) {
             command->accept();
             if (!lines_.isEmpty())
-                MessageBox(QString::fromLatin1(kStructureNotOperational), QStringLiteral("Message"),
+                MessageBox(QString::fromLatin1(kStructureNotOperational), Msg(0),
                            Mb::IconExclamation);
             return true;
         }

@@ -9,6 +9,8 @@
 #include "db/Field.h"
 #include "session/Prompter.h"
 #include "table/RowSource.h"
+#include "lang/Messages.h"
+#include "session/SessionState.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -218,7 +220,7 @@ void TDbGrid::currentChanged(const QModelIndex& current, const QModelIndex& prev
     try {
         source->setCurrentRow(current.row());
     } catch (const DbError& e) {
-        MessageBox(e.message(), QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
+        MessageBox(e.message(), Msg(2), Mb::Ok | Mb::IconStop);
         revertCurrent();
     }
 }
@@ -255,13 +257,13 @@ void TDbGrid::DeleteCurrentRecord()
     if (ReadOnly() || !source || !source->editable() || !ds || !ds->active()
         || (ds->isEmpty() && ds->state() != Dataset::Insert))
         return;
-    if (MessageBox(QStringLiteral("Delete record?"), QStringLiteral("Confirm"), Mb::OkCancel | Mb::IconQuestion)
+    if (MessageBox(Msg(Msgs::DeleteRecord), Msg(4), Mb::OkCancel | Mb::IconQuestion)
         != Mb::IdOk)
         return;
     try {
         ds->deleteRecord();
     } catch (const DbError& e) {
-        MessageBox(e.message(), QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
+        MessageBox(e.message(), Msg(2), Mb::Ok | Mb::IconStop);
     }
 }
 
@@ -313,7 +315,7 @@ void TDbGrid::keyPressEvent(QKeyEvent* event)
             break;
         }
     } catch (const DbError& e) {
-        MessageBox(e.message(), QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
+        MessageBox(e.message(), Msg(2), Mb::Ok | Mb::IconStop);
         return;
     }
     QTableView::keyPressEvent(event);
@@ -372,7 +374,7 @@ QModelIndex TDbGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modif
                 if (source && source->canFetchMore())
                     source->fetchToEnd();
             } catch (const DbError& e) {
-                MessageBox(e.message(), QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
+                MessageBox(e.message(), Msg(2), Mb::Ok | Mb::IconStop);
             }
         }
         const int rows = model_->rowCount();

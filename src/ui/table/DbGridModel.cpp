@@ -4,6 +4,7 @@
 #include "db/Field.h"
 #include "session/Prompter.h"
 #include "table/RowSource.h"
+#include "session/SessionState.h"
 
 TDbGridModel::TDbGridModel(QObject* parent) : QAbstractTableModel(parent)
 {
@@ -190,7 +191,7 @@ bool TDbGridModel::setData(const QModelIndex& index, const QVariant& value, int 
             ds.edit();
         f->setAsString(text);
     } catch (const DbError& e) {
-        MessageBox(e.message(), QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
+        MessageBox(e.message(), Msg(2), Mb::Ok | Mb::IconStop);
         return false;
     }
     memoRow_ = -1;
@@ -211,6 +212,6 @@ void TDbGridModel::fetchMore(const QModelIndex& parent)
     try {
         source_->fetchMore(FetchRows);
     } catch (const DbError& e) {
-        MessageBox(e.message(), QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
+        MessageBox(e.message(), Msg(2), Mb::Ok | Mb::IconStop);
     }
 }

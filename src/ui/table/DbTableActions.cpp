@@ -22,6 +22,8 @@
 #include "table/ColumnSum.h"
 #include "table/RecordOps.h"
 #include "table/RowSource.h"
+#include "lang/Messages.h"
+#include "lang/LangUnit.h"
 
 #include <QFileInfo>
 #include <QApplication>
@@ -41,7 +43,7 @@ void TDbTableForm::SortByTitle(int column, Qt::KeyboardModifiers modifiers)
         return;
     auto* table = qobject_cast<Table*>(DataSet);
     if (!table || !sorter_) {
-        MessageBox(QStringLiteral("Only tables can be sorted this way!"), QStringLiteral("Error"),
+        MessageBox(Msg(Msgs::OnlyTablesSorted), Msg(2),
                    Mb::Ok | Mb::IconStop);
         return;
     }
@@ -59,7 +61,7 @@ void TDbTableForm::SortByTitle(int column, Qt::KeyboardModifiers modifiers)
         table->open();
         AfterExecute();
     } catch (const DbError& e) {
-        MessageBox(e.message(), QStringLiteral("BDE Exception"), Mb::Ok | Mb::IconExclamation);
+        MessageBox(e.message(), Msg(Msgs::CaptionBdeException), Mb::Ok | Mb::IconExclamation);
     }
 }
 
@@ -104,7 +106,7 @@ bool TDbTableForm::RelateTo(TDbGrid* masterGrid, int detailColumn)
         tblData->open();
         AfterExecute();
     } catch (const DbError& e) {
-        MessageBox(e.message(), QStringLiteral("BDE Exception"), Mb::Ok | Mb::IconExclamation);
+        MessageBox(e.message(), Msg(Msgs::CaptionBdeException), Mb::Ok | Mb::IconExclamation);
     }
     return true;
 }
@@ -162,7 +164,7 @@ void TDbTableForm::RepeatFieldValue()
     try {
         ::RepeatFieldValue(*DataSet, column);
     } catch (const DbError& e) {
-        MessageBox(e.message(), QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
+        MessageBox(e.message(), Msg(2), Mb::Ok | Mb::IconStop);
     }
     dbgData->viewport()->update();
 }
@@ -178,7 +180,7 @@ void TDbTableForm::RepeatRecord()
     try {
         ::RepeatRecord(*table);
     } catch (const DbError& e) {
-        MessageBox(e.message(), QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
+        MessageBox(e.message(), Msg(2), Mb::Ok | Mb::IconStop);
     }
     dbgData->viewport()->update();
 }
@@ -189,10 +191,9 @@ void TDbTableForm::DeleteRecords(bool all)
     if (dbgData->ReadOnly() || !DataSet || !DataSet->active()
         || (DataSet->isEmpty() && DataSet->state() != Dataset::Insert))
         return;
-    const QString question = all ? QStringLiteral("               Delete ALL RECORDS?               ")
-                                 : QStringLiteral("           Delete record?           ");
+    const QString question = all ? Msg(Msgs::DeleteAllRecords) : Msg(Msgs::DeleteRecordWide);
     const int flags = all ? Mb::OkCancel | Mb::IconExclamation | Mb::DefButton2 : Mb::OkCancel | Mb::IconQuestion;
-    if (MessageBox(question, QStringLiteral("Confirm"), flags) != Mb::IdOk)
+    if (MessageBox(question, Msg(4), flags) != Mb::IdOk)
         return;
     try {
         if (all)
@@ -200,7 +201,7 @@ void TDbTableForm::DeleteRecords(bool all)
         else
             DataSet->deleteRecord();
     } catch (const DbError& e) {
-        MessageBox(e.message(), QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
+        MessageBox(e.message(), Msg(2), Mb::Ok | Mb::IconStop);
     }
 }
 
@@ -229,7 +230,7 @@ void TDbTableForm::ColumnSum()
     try {
         SumColumn(*DataSet, field->name(), true);
     } catch (const DbError& e) {
-        MessageBox(e.message(), QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
+        MessageBox(e.message(), Msg(2), Mb::Ok | Mb::IconStop);
     }
 }
 
@@ -258,10 +259,8 @@ static void reportExport(const ExportSummary& summary, const QString& message)
 {
     if (!message.isEmpty() || summary.fileName.isEmpty())
         return;
-    ShowStatusMessage(QStringLiteral("%1 %2 exported to %3")
-                          .arg(CountText(summary.rows),
-                               summary.rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"),
-                               QFileInfo(summary.fileName).fileName()));
+    ShowStatusMessage(FormatMsg(Msg(summary.rows == 1 ? Msgs::RowExported : Msgs::RowsExported),
+                                {CountText(summary.rows), QFileInfo(summary.fileName).fileName()}));
 }
 
 void TDbTableForm::ExportText(bool dataOnly)
@@ -277,7 +276,7 @@ void TDbTableForm::ExportText(bool dataOnly)
     try {
         reportExport(::ExportText(source, ExportHeaderLines(), message, QString(), ExportTitle()), message);
     } catch (const DbError& e) {
-        MessageBox(e.message(), QStringLiteral("Export Error"), Mb::Ok | Mb::IconStop);
+        MessageBox(e.message(), Msg(Msgs::CaptionExportError), Mb::Ok | Mb::IconStop);
     }
 }
 
@@ -295,7 +294,7 @@ void TDbTableForm::ExportSql()
         reportExport(::ExportSql(source, QStringLiteral("Export to SQL"), QString(), message, ExportTableName()),
                      message);
     } catch (const DbError& e) {
-        MessageBox(e.message(), QStringLiteral("Export Error"), Mb::Ok | Mb::IconStop);
+        MessageBox(e.message(), Msg(Msgs::CaptionExportError), Mb::Ok | Mb::IconStop);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "table/FilterRules.h"
 #include "table/GridDisplay.h"
 #include "table/RowSource.h"
+#include "lang/Messages.h"
 
 #include <QElapsedTimer>
 #include <QAbstractItemView>
@@ -237,7 +238,7 @@ void TDbTableForm::FillTableNames()
 
 void TDbTableForm::showBdeError(const QString& message)
 {
-    MessageBox(message, QStringLiteral("BDE Exception"), Mb::Ok | Mb::IconExclamation);
+    MessageBox(message, Msg(Msgs::CaptionBdeException), Mb::Ok | Mb::IconExclamation);
 }
 
 // -------------------------------------------------------------- execute
@@ -255,7 +256,7 @@ void TDbTableForm::Execute()
             ClearFilter();
             BreakMasterLink();
             tblData->setTableName(name);
-            setWindowTitle((database_ ? database_->databaseName() : QString()) + QStringLiteral(" Table: ") + name);
+            setWindowTitle((database_ ? database_->databaseName() : QString()) + Msg(Msgs::TableCaption) + name);
             tblData->open();
         } else if (!tblData->active() && !name.isEmpty()) {
             // Closed under the window (its connection was re-connected):
@@ -619,7 +620,7 @@ bool TDbTableForm::PostPendingEdit()
         // A record the server refused is still being edited: its text is
         // shown and the window stays open, so nothing typed is lost.
         if (DataSet->state() == Dataset::Edit || DataSet->state() == Dataset::Insert) {
-            MessageBox(e.message(), QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
+            MessageBox(e.message(), Msg(2), Mb::Ok | Mb::IconStop);
             return false;
         }
     }

@@ -129,7 +129,7 @@ void TEditMemoForm::plainChanged()
         dataset_->edit();
     } catch (const DbError& e) {
         sMemo->setReadOnly(true);
-        MessageBox(e.message(), QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
+        MessageBox(e.message(), Msg(2), Mb::Ok | Mb::IconStop);
     }
 }
 
@@ -190,7 +190,7 @@ void TEditMemoForm::writeField()
     try {
         dataset_->fieldByName(fieldName_)->setAsString(text);
     } catch (const DbError& e) {
-        MessageBox(e.message(), QStringLiteral("Error"), Mb::Ok | Mb::IconStop);
+        MessageBox(e.message(), Msg(2), Mb::Ok | Mb::IconStop);
     }
 }
 

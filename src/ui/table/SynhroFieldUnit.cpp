@@ -12,6 +12,7 @@
 #include "lang/TranslateUnit.h"
 #include "session/MsgListUnit.h"
 #include "session/SessionState.h"
+#include "lang/Messages.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -104,7 +105,7 @@ void TSynhroFieldForm::Execute()
         return;
     const QString fileName = chosen.files.first();
     if (!ReadValidValues(fileName, ValidValues)) {
-        MessageBox(QStringLiteral("Invalid or empty file"), Msg(2), Mb::IconStop);
+        MessageBox(Msg(Msgs::InvalidOrEmptyFile), Msg(2), Mb::IconStop);
         return;
     }
     const int exact = int(names.indexOf(fieldText));
@@ -116,7 +117,7 @@ void TSynhroFieldForm::Execute()
         *tblData, fieldIndex, ValidValues, label, [this](const SyncQuestion& q) { return askInvalidData(q); },
         [this](const QString& value) { listSkipped(value); });
     dbgData->viewport()->update();
-    MessageBox(SyncSummary(result) + (result.Cancelled ? QStringLiteral("(") + StoppedByUserText() + QStringLiteral(")\r")
+    MessageBox(SyncSummary(result) + (result.Cancelled ? QStringLiteral("(") + Msg(Msgs::StoppedByUser) + QStringLiteral(")\r")
                                                         : QString()),
                Msg(0), Mb::IconInformation);
 }

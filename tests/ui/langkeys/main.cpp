@@ -4,13 +4,14 @@
 //     quarlo-langkeys KEYLIST [LANGUAGE-FILE...]
 //
 // KEYLIST gets one section per window with its keys and original texts; for
-// each language file given, the keys it lacks are printed (exit status 1
-// when any is missing). scripts/lang-keys.sh runs it over the shipped files.
+// each language file given, the keys it lacks and the message table lines
+// it lacks (or has out of place) are printed (exit status 1 when any). scripts/lang-keys.sh runs it over the shipped files.
 #include "ScriptedPrompter.h"
 #include "TestEnv.h"
 #include "WindowCatalog.h"
 
 #include "lang/LangUnit.h"
+#include "lang/Messages.h"
 #include "session/SessionState.h"
 #include "text/CodePage.h"
 #include "text/IniFile.h"
@@ -67,6 +68,10 @@ int main(int argc, char** argv)
                     ++missing;
                 }
             }
+        }
+        for (const QString& problem : MessageLineProblems(lng.sectionLines(QStringLiteral("Strings")))) {
+            report << fileName << ": [Strings] " << problem << "\n";
+            ++missing;
         }
     }
     return missing ? 1 : 0;

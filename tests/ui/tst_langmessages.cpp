@@ -1,0 +1,179 @@
+// The boxes, questions and run-time captions speak the language of the
+// language file: a representative of every window and engine area is driven
+// with each shipped file loaded, and every text it showed is judged by the
+// checker the window walk uses. A text left as a literal in the other
+// language fails here.
+#include "FakeSearchTarget.h"
+#include "LangCheck.h"
+#include "TableFixtures.h"
+
+#include "app/PendingChanges.h"
+#include "import/DravikScript.h"
+#include "lang/LangUnit.h"
+#include "structure/StructureImport.h"
+#include "table/RecordOps.h"
+#include "table/SynhroFieldUnit.h"
+
+#include <QFile>
+#include <QFocusEvent>
+#include <QtTest>
+
+namespace {
+
+// A Dravik host with tables of its own and no moves.
+class QuietHost : public DravikHost {
+public:
+    QStringList tables;
+    void setCaretLine(int) override {}
+    QStringList destinationTables() override { return tables; }
+    int moveTable(const QString&) override { return 0; }
+};
+
+}
+
+class TestLangMessages : public QObject {
+    Q_OBJECT
+    TableWindowFixture fx;
+    RecordingProgress progress;
+
+    // The texts the user was shown since the last clear: boxes with their
+    // captions, questions with their buttons, lists.
+    QStringList shown() const
+    {
+        QStringList out;
+        for (const ScriptedPrompter::Box& b : fx.prompter.boxes)
+            out << b.caption << b.text;
+        for (const ScriptedPrompter::Box& b : fx.prompter.choices)
+            out << b.caption << b.text;
+        for (const ScriptedPrompter::ListShown& l : fx.prompter.lists)
+            out << l.caption << l.message;
+        for (const QString& call : progress.calls)
+            if (call.startsWith("caption:") || call.startsWith("label:"))
+                out << call.section(':', 1);
+        return out;
+    }
+
+    TSynhroFieldForm* openSynchronization(const QString& table)
+    {
+        fx.form->mnSynchronize->trigger();
+        auto* w = qobject_cast<TSynhroFieldForm*>(fx.form->ChildForms().last());
+        if (!w)
+            return nullptr;
+        w->cbTableName->setCurrentIndex(w->cbTableName->findText(table));
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(w->cbTableName, &out);
+        return w;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        InstallPrompter(&fx.prompter);
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+    void cleanup()
+    {
+        InstallProgressSink(nullptr);
+        fx.stop();
+    }
+
+    void boxesSpeakTheFilesLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("area");
+        const char* areas[] = {
+            "main window: quit",          "main window: uncommitted work", "table window: caption",
+            "table window: delete",       "table window: repeat value",    "key field synchronization: empty file",
+            "Dravik script: stopped",     "Dravik script: unknown name",   "search: not found",
+            "structure import: stopped",
+        };
+        for (const char* language : {"English", "Bulgarian"})
+            for (const char* area : areas)
+                QTest::addRow("%s, %s", language, area) << language << area;
+    }
+    void boxesSpeakTheFilesLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, area);
+        // The language starts before any window, as in the program.
+        fx.env = std::make_unique<TestEnv>();
+        QVERIFY(QFile::copy(QStringLiteral(QUARLO_FIXTURES "/../../lang/") + language + ".lng",
+                            fx.env->home() + language + ".lng"));
+        StartLanguage(language, false);
+        // One-letter names: a table's name is data, not a word of either language.
+        fx.file = fx.env->addSqliteAlias("T");
+        execSqlite(fx.file, tableFixture());
+        fx.form = StartMainWindow<TableTestForm>("T");
+        QVERIFY(fx.form->TargetDatabase.connected());
+        fx.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fx.form.get()));
+        fx.prompter.clear();
+        progress.calls.clear();
+        progress.cancelAfter = -1;
+        progress.clearCancel();
+        InstallProgressSink(&progress);
+
+        QStringList texts;
+        if (area == "main window: quit") {
+            fx.prompter.answers << Mb::IdNo;
+            QVERIFY(!fx.form->close());
+        } else if (area == "main window: uncommitted work") {
+            fx.form->TargetDatabase.execute("INSERT INTO E VALUES (1, '')");
+            fx.prompter.answers << Mb::IdCancel;
+            QVERIFY(!SettlePendingChanges(fx.form->TargetDatabase));
+        } else if (area == "table window: caption") {
+            TDbTableForm* w = fx.open("S");
+            QVERIFY(w);
+            texts << w->windowTitle();
+            QVERIFY(w->windowTitle().endsWith(": S"));
+        } else if (area == "table window: delete") {
+            TDbTableForm* w = fx.open("S");
+            QVERIFY(w);
+            fx.prompter.clear();
+            fx.prompter.answers << Mb::IdCancel << Mb::IdCancel;
+            w->DeleteRecords(false);
+            w->DeleteRecords(true);
+            QCOMPARE(fx.prompter.boxes.size(), 2);
+        } else if (area == "table window: repeat value") {
+            TDbTableForm* w = fx.open("S");
+            QVERIFY(w);
+            fx.prompter.clear();
+            fx.prompter.answers << Mb::IdCancel;
+            QCOMPARE(RepeatFieldValue(*fx.table(w), 0), 0);
+        } else if (area == "key field synchronization: empty file") {
+            TSynhroFieldForm* w = openSynchronization("S");
+            QVERIFY(w);
+            fx.prompter.clear();
+            fx.prompter.fileAnswers.enqueue({true, {fx.env->writeFile("codes.txt", "\r\n")}, 1});
+            w->Execute();
+        } else if (area == "Dravik script: stopped") {
+            QuietHost host;
+            progress.cancelAfter = 0;
+            const DravikRunResult r = RunDravikScript({"SELECT 1;;"}, DravikRunMode::All, 0, host);
+            QVERIFY(r.cancelled);
+        } else if (area == "Dravik script: unknown name") {
+            QuietHost host;
+            RunDravikScript({"++X1"}, DravikRunMode::All, 0, host);
+        } else if (area == "search: not found") {
+            FakeSearchTarget target;
+            target.body = "abc";
+            QVERIFY(!FindInTarget(target, "123", 0));
+        } else if (area == "structure import: stopped") {
+            const QString file = fx.env->writeFile("s.ddf", "View\tv1\tCREATE VIEW v1 AS SELECT Id FROM S\r\n");
+            State().CurrentConnection = &fx.form->TargetDatabase;
+            progress.cancelAfter = 0;
+            texts << ImportStructure(file, StructureServer::SQLite);
+        }
+        texts << shown();
+        texts.removeAll(QString());
+        QVERIFY2(!texts.isEmpty(), "nothing was shown");
+        QStringList wrong;
+        for (const QString& text : texts)
+            if (LangCheck::inOtherLanguage(language, text))
+                wrong << text;
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("\n---\n")));
+    }
+};
+
+QTEST_MAIN(TestLangMessages)
+#include "tst_langmessages.moc"
