@@ -566,21 +566,28 @@ bool ChunkCursor::rawValue(int column, RawValue& out) const
         return true;
     }
     const char* s = PQgetvalue(r, row_, column);
+    const int len = PQgetlength(r, row_, column);
     switch (PQftype(r, column)) {
     case BoolOid: case ByteaOid:
         return false;
-    case Int2Oid: case Int4Oid: case Int8Oid: case OidOid:
+    case Int2Oid: case Int4Oid: case Int8Oid: case OidOid: {
+        // The number valueAt reads (strtoll), for the server's plain
+        // digits; anything else is left to valueAt itself.
+        const auto [end, ec] = std::from_chars(s, s + len, out.integer);
         out.type = RawValue::Integer;
-        out.integer = std::strtoll(s, nullptr, 10); // as valueAt reads it
-        return true;
-    case Float4Oid: case Float8Oid:
+        return ec == std::errc() && end == s + len;
+    }
+    case Float4Oid: case Float8Oid: {
+        // Correctly rounded as strtod is, so the same double; the words
+        // (NaN, Infinity) are left to valueAt.
+        const auto [end, ec] = std::from_chars(s, s + len, out.real);
         out.type = RawValue::Real;
-        out.real = std::strtod(s, nullptr);
-        return true;
+        return ec == std::errc() && end == s + len && std::isfinite(out.real);
+    }
     default:
         out.type = RawValue::Text;
         out.data = s;
-        out.size = PQgetlength(r, row_, column);
+        out.size = len;
         return true;
     }
 }
