@@ -185,6 +185,103 @@ void fillSqlite(Connection& c, int rows, quint32 seed)
     c.commit();
 }
 
+// The same on PostgreSQL, where every column holds values of its own
+// type: integers of each width, reals with their infinities and NaN, exact
+// decimals of many digits, dates of every year (and before Christ),
+// timestamps, texts, booleans and bytes.
+void fillPostgres(Connection& c, int rows, quint32 seed)
+{
+    c.execute("CREATE TABLE P (ID integer, I bigint, SI smallint, R double precision, F real, "
+              "N numeric(30,10), NU numeric, D date, TS timestamp, S varchar(40), M text, BO boolean, B bytea)");
+    Values v(seed);
+    auto digits = [&v](int most) {
+        QString t;
+        for (int n = 1 + v.below(most); n > 0; --n)
+            t += QChar(u'0' + v.below(10));
+        return t;
+    };
+    auto decimal = [&](int whole, int places) {
+        QString t = v.below(3) == 0 ? QStringLiteral("-") : QString();
+        t += QString::number(digits(whole).toULongLong() % 1000000000000ULL) + digits(4);
+        t = t.left(whole + 1);
+        if (places > 0 && v.below(4) != 0)
+            t += '.' + digits(places);
+        return t;
+    };
+    for (int row = 0; row < rows; ++row) {
+        QList<Cell> cells;
+        cells << bound(row);
+        for (int col = 1; col < 13; ++col) {
+            if (v.below(8) == 0) {
+                cells << bound(QVariant());
+                continue;
+            }
+            switch (col) {
+            case 1: cells << v.integer(); break;
+            case 2: cells << bound(v.below(65536) - 32768); break;
+            case 3: {
+                const Cell r = v.real(true);
+                if (r.sql == "1e999")
+                    cells << expression(v.below(2) ? "'Infinity'::float8" : "'NaN'::float8");
+                else if (!r.sql.isEmpty())
+                    cells << expression("'-Infinity'::float8");
+                else
+                    cells << r;
+                break;
+            }
+            case 4: {
+                static const double edges[] = {0.1, 1.5, -2.5, 3.4e38, 1e-30, 0, 123.456, 79.19, -0.0};
+                cells << bound(edges[v.below(std::size(edges))]);
+                break;
+            }
+            case 5: {
+                static const char* edges[] = {"0.0000000005", "-0.0000000001", "99999999999999999999.9999999999",
+                                              "0", "2.5", "-2.5", "0.005", "1.9999999999"};
+                cells << bound(v.below(4) == 0 ? QString::fromLatin1(edges[v.below(std::size(edges))])
+                                               : decimal(20, 10));
+                break;
+            }
+            case 6:
+                if (v.below(10) == 0)
+                    cells << expression("'NaN'::numeric");
+                else
+                    cells << bound(decimal(40, 25));
+                break;
+            case 7: {
+                const int pick = v.below(10);
+                if (pick == 0)
+                    cells << expression(v.below(2) ? "'4713-01-01 BC'::date" : "'infinity'::date");
+                else
+                    cells << bound(QDate::fromJulianDay(QDate(1, 1, 1).toJulianDay() + v.below(3652058))
+                                       .toString("yyyy-MM-dd"));
+                break;
+            }
+            case 8:
+                cells << bound(QDateTime(QDate(2000, 1, 1).addDays(v.below(20000)),
+                                         QTime::fromMSecsSinceStartOfDay(v.below(86400000)))
+                                   .toString(v.below(2) ? "yyyy-MM-dd hh:mm:ss.zzz" : "yyyy-MM-dd hh:mm:ss"));
+                break;
+            case 9: cells << bound(v.someText().remove(QChar(u'\0')).left(40)); break;
+            case 10: cells << bound(v.someText().remove(QChar(u'\0'))); break;
+            case 11: cells << bound(v.below(2) == 0); break;
+            default: cells << bound(QByteArray::fromHex("00DEAD")); break;
+            }
+        }
+        QStringList marks;
+        QVariantList binds;
+        for (const Cell& cell : cells) {
+            if (cell.sql.isEmpty()) {
+                marks << "?";
+                binds << cell.bind;
+            } else {
+                marks << cell.sql;
+            }
+        }
+        c.openQuery("INSERT INTO P VALUES (" + marks.join(", ") + ")", binds);
+    }
+    c.commit();
+}
+
 }
 
 class TestExportDirect : public QObject {
@@ -255,17 +352,17 @@ private slots:
         QTest::addColumn<QString>("delimiter");
         QTest::addColumn<QString>("quote");
         QTest::addColumn<int>("cyrillic");
-        for (const char* driver : {"sqlite"}) {
+        for (const char* driver : {"sqlite", "postgres"}) {
             auto row = [driver](const char* name) -> QTestData& { return QTest::addRow("%s: %s", driver, name) << QString(driver); };
             row("text, fields as the grid shows them") << "text" << "grid" << "" << "\t" << "" << 0;
             row("text, bare fields, ';' and quotes") << "text" << "bare" << "" << ";" << "\"" << 0;
             row("text, no delimiter, DOS Russian letters") << "text" << "grid" << "" << "" << "" << 2;
             row("text, DOS (BG) letters, quoted values") << "text" << "grid" << "" << "|" << "'" << 1;
-            row("text, grid with hidden columns, the last one too") << "text" << "grid" << "R,D,X" << "\t" << ""
+            row("text, grid with hidden columns, the last one too") << "text" << "grid" << "R,D,B,X" << "\t" << ""
                                                                     << 0;
             row("sql, fields as the grid shows them") << "sql" << "grid" << "" << "" << "" << 0;
             row("sql, bare fields") << "sql" << "bare" << "" << "" << "" << 0;
-            row("sql, grid with hidden columns") << "sql" << "grid" << "I,M,X" << "" << "" << 0;
+            row("sql, grid with hidden columns") << "sql" << "grid" << "I,M,B,X" << "" << "" << 0;
         }
     }
     void sameBytesBothWays()
@@ -280,7 +377,10 @@ private slots:
 
         QUARLO_CONNECT_OR_SKIP(c, *env, driver, "PROP");
         dropTables(*c, {"P"});
-        fillSqlite(*c, 600, 20261213);
+        if (driver == "sqlite")
+            fillSqlite(*c, 600, 20261213);
+        else
+            fillPostgres(*c, 600, 20261213);
 
         TExportTxtOpts& o = State().ExportTxtOpts;
         o.delimiter = delimiter;
@@ -298,7 +398,7 @@ private slots:
             QList<ExportColumn> columns;
             for (int i = 0; i < q.fieldCount(); ++i) {
                 ExportColumn col = ExportSource::columnOf(*q.field(i));
-                col.visible = !hidden.split(',').contains(q.field(i)->name());
+                col.visible = !hidden.split(u',').contains(q.field(i)->name(), Qt::CaseInsensitive);
                 columns << col;
             }
             ExportSource source = hidden.isEmpty() ? ExportSource(q) : ExportSource(q, columns);

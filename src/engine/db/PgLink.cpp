@@ -556,4 +556,40 @@ QVariant ChunkCursor::value(int column) const
     return valueAt(chunk_.get(), row_, column);
 }
 
+bool ChunkCursor::rawValue(int column, RawValue& out) const
+{
+    const PGresult* r = chunk_.get();
+    if (!r || row_ < 0 || row_ >= rows_ || column < 0 || column >= PQnfields(r))
+        return false;
+    if (PQgetisnull(r, row_, column)) {
+        out.type = RawValue::Null;
+        return true;
+    }
+    const char* s = PQgetvalue(r, row_, column);
+    const int len = PQgetlength(r, row_, column);
+    switch (PQftype(r, column)) {
+    case BoolOid: case ByteaOid:
+        return false;
+    case Int2Oid: case Int4Oid: case Int8Oid: case OidOid: {
+        // The number valueAt reads (strtoll), for the server's plain
+        // digits; anything else is left to valueAt itself.
+        const auto [end, ec] = std::from_chars(s, s + len, out.integer);
+        out.type = RawValue::Integer;
+        return ec == std::errc() && end == s + len;
+    }
+    case Float4Oid: case Float8Oid: {
+        // Correctly rounded as strtod is, so the same double; the words
+        // (NaN, Infinity) are left to valueAt.
+        const auto [end, ec] = std::from_chars(s, s + len, out.real);
+        out.type = RawValue::Real;
+        return ec == std::errc() && end == s + len && std::isfinite(out.real);
+    }
+    default:
+        out.type = RawValue::Text;
+        out.data = s;
+        out.size = len;
+        return true;
+    }
+}
+
 } // namespace Pg

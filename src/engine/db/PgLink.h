@@ -111,6 +111,11 @@ public:
     QStringList declaredTypes() const override { return {}; }
     bool next() override;
     QVariant value(int column) const override;
+    // Integers and reals as valueAt reads them, the other values (NUMERIC
+    // digits, dates, texts) as the server's UTF-8 text; bytea and booleans
+    // are left to value().
+    bool hasRawValues() const override { return true; }
+    bool rawValue(int column, RawValue& out) const override;
 
     // Takes in the chunk on its way, if any, so the connection is free.
     void settle() override;

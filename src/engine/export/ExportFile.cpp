@@ -11,6 +11,8 @@
 
 #include <QFileInfo>
 
+#include <cstring>
+
 #include <unistd.h>
 
 namespace {
@@ -68,12 +70,15 @@ void ExportFile::write(QStringView text)
         flush();
 }
 
-void ExportFile::writeEncodedLine(const QByteArray& bytes, qint64 replaced)
+void ExportFile::writeEncodedLine(const char* bytes, qsizetype size, qint64 replaced)
 {
     Q_ASSERT(!utf8_);
     const qsizetype start = buffer_.size();
-    buffer_.append(bytes);
-    buffer_.append("\r\n", 2);
+    buffer_.resize(start + size + 2);
+    char* d = buffer_.data() + start;
+    std::memcpy(d, bytes, size_t(size));
+    d[size] = '\r';
+    d[size + 1] = '\n';
     replaced_ += replaced;
     if (cyrillicSet_ != 0)
         ConvertCyrillic(buffer_.data() + start, buffer_.size() - start, cyrillicSet_);
@@ -88,7 +93,9 @@ void ExportFile::flush()
     QString reason;
     if (!WriteAll(device(), buffer_, &reason))
         raiseWriteFailure(reason);
-    buffer_.clear();
+    // Emptied, not freed: a quarter megabyte allocated anew for every
+    // flush costs the system more than the write itself.
+    buffer_.resize(0);
 }
 
 void ExportFile::raiseWriteFailure(const QString& reason)

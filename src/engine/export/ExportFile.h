@@ -49,7 +49,7 @@ public:
     // as write() would write the text it came from: CR LF follows, a DOS
     // Cyrillic set moves its letters; replaced is how many of its
     // characters were written as "?".
-    void writeEncodedLine(const QByteArray& bytes, qint64 replaced);
+    void writeEncodedLine(const char* bytes, qsizetype size, qint64 replaced);
     // Puts the file in place; raises DbError (and leaves nothing) on failure.
     void commit();
     void discard();

@@ -15,9 +15,9 @@
 
 namespace {
 
-void appendBytes(QByteArray& out, const char* bytes, qsizetype size) { out.append(bytes, size); }
+void appendBytes(ByteLine& out, const char* bytes, qsizetype size) { out.append(bytes, size); }
 
-void appendInteger(QByteArray& out, qint64 value)
+void appendInteger(ByteLine& out, qint64 value)
 {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -111,7 +111,7 @@ void FastRows::addColumn(const Field* field, bool display)
     columns_ << c;
 }
 
-void FastRows::appendValue(QByteArray& out, int column, qint64& replaced) const
+void FastRows::appendValue(ByteLine& out, int column, qint64& replaced) const
 {
     const Column& c = columns_.at(column);
     RawValue v;
@@ -136,6 +136,25 @@ void FastRows::appendValue(QByteArray& out, int column, qint64& replaced) const
         if (v.type == RawValue::Real) {
             char text[PlainNumberChars];
             const int n = FormatPlainChars(c.required, c.places, v.real, text);
+            if (n >= 0) {
+                appendBytes(out, text, n);
+                return;
+            }
+        } else if (v.type == RawValue::Integer || (v.type == RawValue::Text && c.field->isDecimal())) {
+            // The digits themselves: an integer's, or an exact decimal's
+            // as the server wrote them (a real field would read a text as
+            // a double first).
+            char digits[24];
+            const char* plain = digits;
+            qsizetype size = 0;
+            if (v.type == RawValue::Integer) {
+                size = std::to_chars(digits, digits + sizeof digits, v.integer).ptr - digits;
+            } else {
+                plain = v.data;
+                size = v.size;
+            }
+            char text[PlainNumberChars];
+            const int n = FormatPlainDigits(c.required, c.places, plain, size, text);
             if (n >= 0) {
                 appendBytes(out, text, n);
                 return;
@@ -166,18 +185,20 @@ void FastRows::appendValue(QByteArray& out, int column, qint64& replaced) const
         break;
     case Form::Text:
         if (v.type == RawValue::Text) {
+            char* d = out.room(2 * v.size + 2);
             if (!sql) {
-                if (CodePage::appendUtf8AsCp1251(out, v.data, v.size, CodePage::Utf8Escape::Backslash))
+                if (char* end = CodePage::writeUtf8AsCp1251(d, v.data, v.size, CodePage::Utf8Escape::Backslash)) {
+                    out.commit(end);
                     return;
+                }
                 break;
             }
-            const qsizetype start = out.size();
-            out.append('\'');
-            if (CodePage::appendUtf8AsCp1251(out, v.data, v.size, CodePage::Utf8Escape::DoubledQuote)) {
-                out.append('\'');
+            *d = '\'';
+            if (char* end = CodePage::writeUtf8AsCp1251(d + 1, v.data, v.size, CodePage::Utf8Escape::DoubledQuote)) {
+                *end++ = '\'';
+                out.commit(end);
                 return;
             }
-            out.resize(start);
             break;
         }
         if (v.type == RawValue::Integer) {
@@ -202,7 +223,7 @@ void FastRows::appendValue(QByteArray& out, int column, qint64& replaced) const
 
 // The value as the dataset would hold it, rendered by the field and encoded
 // as the general export writes its lines.
-void FastRows::appendGeneral(QByteArray& out, const Column& c, qint64& replaced) const
+void FastRows::appendGeneral(ByteLine& out, const Column& c, qint64& replaced) const
 {
     const QVariant value = c.field->normalize(cursor_->value(c.index));
     QString text;
@@ -212,5 +233,7 @@ void FastRows::appendGeneral(QByteArray& out, const Column& c, qint64& replaced)
         const QString shown = c.display ? c.field->displayTextOf(value) : c.field->render(value);
         Escapes::appendEncoded(text, shown);
     }
-    CodePage::appendCp1251(out, text, replaced);
+    QByteArray bytes;
+    CodePage::appendCp1251(bytes, text, replaced);
+    out.append(bytes);
 }

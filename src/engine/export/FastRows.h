@@ -2,11 +2,53 @@
 #include <QByteArray>
 #include <QList>
 
+#include <cstring>
+#include <memory>
+
 class Dataset;
 class Field;
 class Query;
 class RowCursor;
 enum class DriverKind;
+
+// The bytes of one line being made, in a plain buffer: the fast writers
+// append a few bytes at a time, many times per row.
+class ByteLine {
+public:
+    ByteLine() { grow(4096); }
+    const char* data() const { return data_.get(); }
+    qsizetype size() const { return size_; }
+    void clear() { size_ = 0; }
+    void truncate(qsizetype size) { size_ = size; }
+    // Room for n more bytes at end(); commit(p) then keeps those up to p.
+    char* room(qsizetype n)
+    {
+        if (size_ + n > capacity_)
+            grow(2 * (size_ + n));
+        return data_.get() + size_;
+    }
+    void commit(const char* end) { size_ = end - data_.get(); }
+    void append(const char* bytes, qsizetype n)
+    {
+        std::memcpy(room(n), bytes, size_t(n));
+        size_ += n;
+    }
+    void append(const QByteArray& bytes) { append(bytes.constData(), bytes.size()); }
+    void append(char c) { *room(1) = c, ++size_; }
+
+private:
+    void grow(qsizetype capacity)
+    {
+        auto bigger = std::make_unique<char[]>(size_t(capacity));
+        if (size_ > 0)
+            std::memcpy(bigger.get(), data_.get(), size_t(size_));
+        data_ = std::move(bigger);
+        capacity_ = capacity;
+    }
+    std::unique_ptr<char[]> data_;
+    qsizetype size_ = 0;
+    qsizetype capacity_ = 0;
+};
 
 // The rows of an export written from the driver's row straight into the
 // file's Windows-1251 bytes: no QVariant or QString per value. Each column
@@ -35,7 +77,7 @@ public:
 
     // Appends the value of column `column` (in the order added) of the
     // cursor's current row; characters written as "?" are counted in replaced.
-    void appendValue(QByteArray& out, int column, qint64& replaced) const;
+    void appendValue(ByteLine& out, int column, qint64& replaced) const;
 
 private:
     enum class Form { Integer, PlainReal, Date, Text, General };
@@ -47,7 +89,7 @@ private:
         int required = 0; // PlainReal: places the mask requires
         int places = 0;   // PlainReal: places it shows at most
     };
-    void appendGeneral(QByteArray& out, const Column& c, qint64& replaced) const;
+    void appendGeneral(ByteLine& out, const Column& c, qint64& replaced) const;
 
     const RowCursor* cursor_;
     Target target_;

@@ -115,13 +115,12 @@ void writeRowsFast(ExportFile& out, Query& query, const QString& insertLine, con
     QByteArray insert;
     CodePage::appendCp1251(insert, insertLine, insertReplaced);
     insert.append("\r\nvalues(");
-    QByteArray line;
-    line.reserve(4096);
+    ByteLine line;
     while (!query.eof()) {
         if (job.cancelled(rows))
             throw DbError(ExportStoppedText(rows), DbError::Cancelled);
-        line.resize(0);
-        line += insert;
+        line.clear();
+        line.append(insert);
         qint64 replaced = insertReplaced;
         for (qsizetype i = 0; i < columns.size(); ++i) {
             if (i > 0)
@@ -129,7 +128,7 @@ void writeRowsFast(ExportFile& out, Query& query, const QString& insertLine, con
             values.appendValue(line, int(i), replaced);
         }
         line.append(");\n\rGO\n\r", 8);
-        out.writeEncodedLine(line, replaced);
+        out.writeEncodedLine(line.data(), line.size(), replaced);
         ++rows;
         query.skipToNext();
     }

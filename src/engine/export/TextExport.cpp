@@ -82,21 +82,20 @@ void writeRowsFast(ExportFile& out, Query& query, const QList<OutColumn>& column
     FastRows values(query, FastRows::Target::Text, driver);
     for (const OutColumn& c : columns)
         values.addColumn(c.field, !c.textual);
-    QByteArray line;
-    line.reserve(4096);
+    ByteLine line;
     while (!query.eof()) {
         if (job.cancelled(rows))
             throw DbError(ExportStoppedText(rows), DbError::Cancelled);
-        line.resize(0);
+        line.clear();
         qint64 replaced = 0;
         for (qsizetype i = 0; i < columns.size(); ++i) {
-            line += quote;
+            line.append(quote);
             values.appendValue(line, int(i), replaced);
-            line += quote;
+            line.append(quote);
             if (!columns.at(i).last)
-                line += delimiter;
+                line.append(delimiter);
         }
-        out.writeEncodedLine(line, replaced);
+        out.writeEncodedLine(line.data(), line.size(), replaced);
         ++rows;
         query.skipToNext();
     }

@@ -69,19 +69,11 @@ void appendCp1251(QByteArray& out, QStringView text, qint64& replaced)
     out.resize(start + written);
 }
 
-bool appendUtf8AsCp1251(QByteArray& out, const char* utf8, qsizetype size, Utf8Escape escape)
+char* writeUtf8AsCp1251(char* d, const char* utf8, qsizetype size, Utf8Escape escape)
 {
     const Cp1251Table& table = cp1251Table();
-    const qsizetype start = out.size();
-    // An escape turns one byte into two; a longer sequence gives one byte.
-    out.resize(start + 2 * size);
-    char* d = out.data() + start;
     const auto* s = reinterpret_cast<const unsigned char*>(utf8);
     const auto* const end = s + size;
-    const auto refuse = [&out, start] {
-        out.resize(start);
-        return false;
-    };
     const auto continuation = [](unsigned char b) { return (b & 0xC0) == 0x80; };
     while (s < end) {
         const unsigned char c = *s;
@@ -104,29 +96,38 @@ bool appendUtf8AsCp1251(QByteArray& out, const char* utf8, qsizetype size, Utf8E
         char16_t code;
         if (c >= 0xC2 && c <= 0xDF) {
             if (end - s < 2 || !continuation(s[1]))
-                return refuse();
+                return nullptr;
             code = char16_t(((c & 0x1F) << 6) | (s[1] & 0x3F));
             s += 2;
         } else if (c >= 0xE0 && c <= 0xEF) {
             if (end - s < 3 || !continuation(s[1]) || !continuation(s[2]))
-                return refuse();
+                return nullptr;
             // Neither an overlong form nor a surrogate half.
             if ((c == 0xE0 && s[1] < 0xA0) || (c == 0xED && s[1] >= 0xA0))
-                return refuse();
+                return nullptr;
             code = char16_t(((c & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F));
             s += 3;
         } else {
             // Four-byte characters are all outside the code page; anything
             // else is no UTF-8.
-            return refuse();
+            return nullptr;
         }
         const unsigned char b = table.byteOf[code];
         if (b == 0)
-            return refuse();
+            return nullptr;
         *d++ = char(b);
     }
-    out.resize(d - out.constData());
-    return true;
+    return d;
+}
+
+bool appendUtf8AsCp1251(QByteArray& out, const char* utf8, qsizetype size, Utf8Escape escape)
+{
+    const qsizetype start = out.size();
+    // An escape turns one byte into two; a longer sequence gives one byte.
+    out.resize(start + 2 * size);
+    char* end = writeUtf8AsCp1251(out.data() + start, utf8, size, escape);
+    out.resize(end ? end - out.constData() : start);
+    return end != nullptr;
 }
 
 QByteArray toCp1251(const QString& text)

@@ -26,6 +26,9 @@ enum class Utf8Escape {
 // well-formed UTF-8 or a character the code page cannot hold; what those
 // become is left to the general way (QString, appendCp1251).
 bool appendUtf8AsCp1251(QByteArray& out, const char* utf8, qsizetype size, Utf8Escape escape);
+// The same into dst, which has room for 2 * size bytes: the end of what was
+// written, or nullptr when refused (what was written then means nothing).
+char* writeUtf8AsCp1251(char* dst, const char* utf8, qsizetype size, Utf8Escape escape);
 QString fromCp1251(const QByteArray& bytes);
 // Decodes file bytes by the rule above.
 QString decodeFileText(const QByteArray& bytes);

@@ -206,11 +206,35 @@ int FormatPlainChars(int required, int places, double value, char* out)
         for (int k = 0; k < count; ++k)
             *end++ = shortest[k];
     }
-    const char* p = digits;
+    return FormatPlainDigits(required, places, digits, end - digits, out);
+}
+
+int FormatPlainDigits(int required, int places, const char* plain, qsizetype size, char* out)
+{
+    if (required < 0 || places < required || places > MaxMaskDecimals || size <= 0 || size > 340)
+        return -1;
+    const char* p = plain;
+    const char* const end = plain + size;
     const bool negative = *p == '-';
     if (negative)
         ++p;
-    const char* point = std::find(p, static_cast<const char*>(end), '.');
+    // Digits, then at most one point with digits after it; no leading zero
+    // before another digit.
+    {
+        const char* c = p;
+        while (c < end && *c >= '0' && *c <= '9')
+            ++c;
+        if (c == p || (*p == '0' && c - p > 1))
+            return -1;
+        if (c < end) {
+            if (*c != '.' || c + 1 == end)
+                return -1;
+            for (++c; c < end; ++c)
+                if (*c < '0' || *c > '9')
+                    return -1;
+        }
+    }
+    const char* point = std::find(p, end, '.');
     const char* fraction = point == end ? end : point + 1;
     // Whole digits with room for a carry in front, then the kept places.
     char text[400 + MaxMaskDecimals + 4];

@@ -29,6 +29,10 @@ bool PlainMaskPlaces(const QString& mask, int& required, int& places);
 // that is not finite. The exports write every real of a table this way.
 constexpr int PlainNumberChars = 400;
 int FormatPlainChars(int required, int places, double value, char* out);
+// The same for an exact decimal given as its plain digits ("-12.3400",
+// "7"), as FormatNumber formats such a text; -1 for a text of another form
+// (an exponent, a leading zero, blanks) or longer than 340 characters.
+int FormatPlainDigits(int required, int places, const char* plain, qsizetype size, char* out);
 
 // Date and time from text in the fixed formats ("DD.MM.YYYY", "HH:MM").
 // Raise DbError when the text is no date or time.
