@@ -76,7 +76,7 @@ IniFile readAliasFile()
     if (!ini.load(file) && QFileInfo::exists(file)) {
         QFile f(file);
         f.open(QIODevice::ReadOnly);
-        throw DbError(QStringLiteral("Cannot read the alias file \"%1\". %2").arg(file, f.errorString()));
+        throw DbError(FormatMsg(Msg(Msgs::CannotReadAliasFile), {file, f.errorString()}));
     }
     return ini;
 }
@@ -206,7 +206,7 @@ void saveAlias(const AliasDef& alias, const QString& oldName)
     if (!problem.isEmpty())
         throw DbError(problem);
     if (!Paths::ensureFolder(Paths::configFolder()))
-        throw DbError(QStringLiteral("Cannot create the folder \"%1\".").arg(Paths::configFolder()));
+        throw DbError(FormatMsg(Msg(Msgs::CannotCreateConfigFolder), {Paths::configFolder()}));
     IniFile ini = readAliasFile();
     if (!oldName.isEmpty() && ini.sectionExists(oldName))
         ini.renameSection(oldName, alias.name);

@@ -9,6 +9,9 @@
 // exists the library is there already.
 
 #include "DbError.h"
+#include "session/SessionState.h"
+#include "lang/Messages.h"
+#include "lang/LangUnit.h"
 
 #include <QString>
 #include <dlfcn.h>
@@ -47,9 +50,9 @@ F resolve(void* library, const char* libraryName, const char* name)
     void* f = library ? dlsym(library, name) : nullptr;
     if (!f) {
         const char* why = dlerror();
-        throw DbError(QStringLiteral("The client library %1 cannot be used (%2): %3")
-                          .arg(QString::fromLatin1(libraryName), QString::fromLatin1(name),
-                               why ? QString::fromLocal8Bit(why) : QStringLiteral("it is not installed")));
+        throw DbError(FormatMsg(Msg(Msgs::ClientLibraryUnusable),
+                                {QString::fromLatin1(libraryName), QString::fromLatin1(name),
+                                 why ? QString::fromLocal8Bit(why) : QStringLiteral("it is not installed")}));
     }
     return reinterpret_cast<F>(f);
 }

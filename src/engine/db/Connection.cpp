@@ -198,7 +198,7 @@ QSqlDatabase OpenAliasDatabase(const AliasDef& alias, const QString& loginUser, 
                                 .arg(alias.name, alias.file));
     const Dialect& d = Dialect::forKind(alias.driver);
     if (!QSqlDatabase::isDriverAvailable(d.qtDriver()))
-        throw DbError(QStringLiteral("The database driver %1 is not installed.").arg(d.qtDriver()));
+        throw DbError(FormatMsg(Msg(Msgs::DriverNotInstalled), {d.qtDriver()}));
 
     QString user = loginUser.isEmpty() ? alias.user : loginUser;
     QString password = alias.password;
@@ -250,7 +250,7 @@ QSqlDatabase OpenAliasDatabase(const AliasDef& alias, const QString& loginUser, 
                 message = errorText(check.lastError());
         }
         if (!message.isEmpty())
-            giveUp(DbError(QStringLiteral("Cannot open the database \"%1\": %2").arg(alias.database, message),
+            giveUp(DbError(FormatMsg(Msg(Msgs::CannotOpenDatabase), {alias.database, message}),
                            DbError::Connection));
     }
     return db;
@@ -411,7 +411,7 @@ void Connection::requireConnected() const
 {
     StatementWatch::refuseWhileAsking();
     if (!connected_)
-        throw DbError(QStringLiteral("Database %1 is not connected.").arg(databaseName_));
+        throw DbError(FormatMsg(Msg(Msgs::DatabaseNotConnected), {databaseName_}));
 }
 
 bool Connection::runsTransactionControl(const QString& statement)

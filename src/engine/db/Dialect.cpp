@@ -1,4 +1,7 @@
 #include "Dialect.h"
+#include "session/SessionState.h"
+#include "lang/Messages.h"
+#include "lang/LangUnit.h"
 
 #include "OdbcCatalog.h"
 #include "text/Escapes.h"
@@ -786,7 +789,7 @@ void RequireOneCondition(const QString& condition)
             continue;
         }
         if (condition.at(i) == u';')
-            throw DbError(QStringLiteral("The filter must be one condition; a \";\" cannot end it: %1").arg(condition));
+            throw DbError(FormatMsg(Msg(Msgs::FilterOneCondition), {condition}));
         ++i;
     }
 }

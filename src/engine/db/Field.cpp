@@ -1,4 +1,7 @@
 #include "Field.h"
+#include "session/SessionState.h"
+#include "lang/Messages.h"
+#include "lang/LangUnit.h"
 
 #include "Alias.h"
 #include "Dataset.h"
@@ -306,7 +309,7 @@ void Field::setAsString(const QString& text)
     if (kind_ == FieldKind::DateTime) {
         const QVariant v = Formats::parseTemporal(text);
         if (v.typeId() == QMetaType::QString)
-            throw DbError(QStringLiteral("'%1' is not a valid date").arg(text));
+            throw DbError(FormatMsg(Msg(Msgs::InvalidDateValue), {text}));
         dataset_->setValue(index_, v);
         return;
     }

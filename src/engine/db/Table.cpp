@@ -1,4 +1,5 @@
 #include "Table.h"
+#include "lang/LangUnit.h"
 
 #include "Connection.h"
 #include "DbError.h"
@@ -202,7 +203,7 @@ QString Table::keyOrderClause(Connection& connection, const QString& table)
 void Table::doOpen()
 {
     if (tableName_.trimmed().isEmpty())
-        throw DbError(QStringLiteral("Table name missing."));
+        throw DbError(Msg(Msgs::TableNameMissing));
     Connection* c = connection();
     const Dialect& d = c->dialect();
     tableName_ = d.catalogName(c->db(), tableName_);

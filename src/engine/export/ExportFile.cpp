@@ -102,8 +102,8 @@ void ExportFile::raiseWriteFailure(const QString& reason)
 {
     discard();
     if (toStandardOutput())
-        throw DbError(QStringLiteral("Cannot write to standard output. %1").arg(reason));
-    throw DbError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName_, reason));
+        throw DbError(FormatMsg(Msg(Msgs::CannotWriteStdout), {reason}));
+    throw DbError(FormatMsg(Msg(Msgs::CannotWriteFile), {fileName_, reason}));
 }
 
 void ExportFile::commit()
@@ -115,7 +115,7 @@ void ExportFile::commit()
     }
     if (!file_.commit()) {
         const QString reason = file_.errorString();
-        throw DbError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName_, reason));
+        throw DbError(FormatMsg(Msg(Msgs::CannotWriteFile), {fileName_, reason}));
     }
 }
 

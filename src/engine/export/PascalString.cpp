@@ -1,4 +1,7 @@
 #include "PascalString.h"
+#include "session/SessionState.h"
+#include "lang/Messages.h"
+#include "lang/LangUnit.h"
 
 #include "db/DbError.h"
 #include "text/CodePage.h"
@@ -6,7 +9,7 @@
 namespace {
 [[noreturn]] void invalid(const QString& text)
 {
-    throw DbError(QStringLiteral("Invalid string:  ") + text);
+    throw DbError(FormatMsg(Msg(Msgs::InvalidPascalString), {text}));
 }
 
 QChar byteChar(int code)

@@ -1,4 +1,5 @@
 #include "LangUnit.h"
+#include "lang/Messages.h"
 
 #include "session/Paths.h"
 #include "session/SessionState.h"
@@ -78,12 +79,12 @@ QString ChosenLanguage()
 void SaveLanguageChoice(const QString& languageName)
 {
     if (!Paths::ensureFolder(Paths::configFolder()))
-        throw DbError(QStringLiteral("Cannot create the folder %1.").arg(Paths::configFolder()));
+        throw DbError(FormatMsg(Msg(Msgs::CannotCreateFolder), {Paths::configFolder()}));
     QSettings settings(settingsFile(), QSettings::IniFormat);
     settings.setValue(kLanguageKey, languageName);
     settings.sync();
     if (settings.status() != QSettings::NoError)
-        throw DbError(QStringLiteral("Cannot write %1.").arg(settingsFile()));
+        throw DbError(FormatMsg(Msg(Msgs::CannotWriteSettings), {settingsFile()}));
 }
 
 QString StartupLanguage()

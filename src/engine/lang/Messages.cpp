@@ -245,6 +245,23 @@ QString BuiltInMessage(int n)
     case Msgs::ReadOnlyDataset: return QStringLiteral("Cannot modify a read-only dataset.");
     case Msgs::NoAppendColumns: return QStringLiteral("No columns chosen for the append.");
     case Msgs::TableNoLongerExists: return QStringLiteral("The table no longer exists.");
+    case Msgs::DriverNotInstalled: return QStringLiteral("The database driver %s is not installed.");
+    case Msgs::CannotOpenDatabase: return QStringLiteral("Cannot open the database \"%s\": %s");
+    case Msgs::DatabaseNotConnected: return QStringLiteral("Database %s is not connected.");
+    case Msgs::InvalidDateValue: return QStringLiteral("'%s' is not a valid date");
+    case Msgs::NotAFiniteNumber: return QStringLiteral("'%s' cannot be formatted: it is not a finite number.");
+    case Msgs::CannotWriteStdout: return QStringLiteral("Cannot write to standard output. %s");
+    case Msgs::ClientLibraryUnusable: return QStringLiteral("The client library %s cannot be used (%s): %s");
+    case Msgs::CannotReadAliasFile: return QStringLiteral("Cannot read the alias file \"%s\". %s");
+    case Msgs::CannotCreateConfigFolder: return QStringLiteral("Cannot create the folder \"%s\".");
+    case Msgs::CannotCreateFolder: return QStringLiteral("Cannot create the folder %s.");
+    case Msgs::CannotWriteSettings: return QStringLiteral("Cannot write %s.");
+    case Msgs::TableNameMissing: return QStringLiteral("Table name missing.");
+    case Msgs::InvalidListName: return QStringLiteral("Invalid list name: %s");
+    case Msgs::CannotCreatePath: return QStringLiteral("Cannot create %s");
+    case Msgs::FilterOneCondition: return QStringLiteral("The filter must be one condition; a \";\" cannot end it: %s");
+    case Msgs::NoIndexRebuild: return QStringLiteral("This database offers no way to rebuild the indexes of a table.");
+    case Msgs::InvalidPascalString: return QStringLiteral("Invalid string:  %s");
     default: return QStringLiteral("Missing message %1. Check the \"*.lng\" file.").arg(n);
     }
 }

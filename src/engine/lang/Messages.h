@@ -160,12 +160,29 @@ enum : int {
     ReadOnlyDataset = 234,
     NoAppendColumns = 235,
     TableNoLongerExists = 236,
+    DriverNotInstalled = 237,
+    CannotOpenDatabase = 238,
+    DatabaseNotConnected = 239,
+    InvalidDateValue = 240,
+    NotAFiniteNumber = 241,
+    CannotWriteStdout = 242,
+    ClientLibraryUnusable = 243,
+    CannotReadAliasFile = 244,
+    CannotCreateConfigFolder = 245,
+    CannotCreateFolder = 246,
+    CannotWriteSettings = 247,
+    TableNameMissing = 248,
+    InvalidListName = 249,
+    CannotCreatePath = 250,
+    FilterOneCondition = 251,
+    NoIndexRebuild = 252,
+    InvalidPascalString = 253,
 };
 }
 
 // The highest position the program reads: a language file must have every
 // line up to here (scripts/lang-keys.sh and the language file test check).
-inline constexpr int LastMessage = Msgs::TableNoLongerExists;
+inline constexpr int LastMessage = Msgs::InvalidPascalString;
 
 // The program's own wording of message n, what Msg(n) gives when no language
 // file fills that position; the filler text for a position nobody names.

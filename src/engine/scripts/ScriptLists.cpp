@@ -1,4 +1,7 @@
 #include "ScriptLists.h"
+#include "session/SessionState.h"
+#include "lang/Messages.h"
+#include "lang/LangUnit.h"
 
 #include "db/DbError.h"
 #include "session/Paths.h"
@@ -22,7 +25,7 @@ QString OpenFolder()
     while (folder.endsWith('/'))
         folder.chop(1);
     if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
-        throw DbError(QStringLiteral("Cannot create ") + folder);
+        throw DbError(FormatMsg(Msg(Msgs::CannotCreatePath), {folder}));
     return folder + '/';
 }
 
@@ -47,7 +50,7 @@ QString StoredPath(const QString& folder, const QString& name)
 QString ListPath(const QString& folder, const QString& name)
 {
     if (name.contains('/') || name.contains('\\') || name == QLatin1String(".") || name == QLatin1String(".."))
-        throw DbError(QStringLiteral("Invalid list name: %1").arg(name));
+        throw DbError(FormatMsg(Msg(Msgs::InvalidListName), {name}));
     return folder + name;
 }
 

@@ -1,4 +1,6 @@
 #include "DdlSource.h"
+#include "lang/Messages.h"
+#include "lang/LangUnit.h"
 
 #include "CatalogReader.h"
 
@@ -324,7 +326,7 @@ private:
 
 void DdlSource::Reindex(const DdlNode&)
 {
-    throw DbError(QStringLiteral("This database offers no way to rebuild the indexes of a table."));
+    throw DbError(Msg(Msgs::NoIndexRebuild));
 }
 
 std::unique_ptr<DdlSource> DdlSource::Sybase(CatalogReader& reader) { return std::make_unique<SybaseSource>(reader); }

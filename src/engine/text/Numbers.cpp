@@ -278,8 +278,7 @@ int FormatPlainDigits(int required, int places, const char* plain, qsizetype siz
 QString FormatNumber(const QString& mask, double value)
 {
     if (!std::isfinite(value))
-        throw DbError(QStringLiteral("'%1' cannot be formatted: it is not a finite number.")
-                          .arg(QString::number(value)));
+        throw DbError(FormatMsg(Msg(Msgs::NotAFiniteNumber), {QString::number(value)}));
     QString plain;
     if (formatPlain(mask, value, plain))
         return plain;
@@ -293,7 +292,7 @@ QString FormatNumber(const QString& mask, const QString& number)
 {
     const QString plain = Decimal::plainOf(number);
     if (plain.isEmpty())
-        throw DbError(QStringLiteral("'%1' cannot be formatted: it is not a finite number.").arg(number));
+        throw DbError(FormatMsg(Msg(Msgs::NotAFiniteNumber), {number}));
 
     const qsizetype maskDot = mask.indexOf(u'.');
     const QString intMask = maskDot < 0 ? mask : mask.left(maskDot);
