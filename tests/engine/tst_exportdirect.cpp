@@ -40,6 +40,22 @@ struct Cell {
 Cell bound(const QVariant& v) { return {v, {}}; }
 Cell expression(const QString& sql) { return {{}, sql}; }
 
+// One row of P: bound cells as parameters, the others as SQL expressions.
+void insertRow(Connection& c, const QList<Cell>& cells)
+{
+    QStringList marks;
+    QVariantList binds;
+    for (const Cell& cell : cells) {
+        if (cell.sql.isEmpty()) {
+            marks << "?";
+            binds << cell.bind;
+        } else {
+            marks << cell.sql;
+        }
+    }
+    c.openQuery("INSERT INTO P VALUES (" + marks.join(", ") + ")", binds);
+}
+
 class Values {
 public:
     explicit Values(quint32 seed) : rng_(seed) {}
@@ -170,17 +186,7 @@ void fillSqlite(Connection& c, int rows, quint32 seed)
             default: cells << bound(v.below(2) ? QVariant(1) : QVariant(QStringLiteral("false"))); break;
             }
         }
-        QStringList marks;
-        QVariantList binds;
-        for (const Cell& cell : cells) {
-            if (cell.sql.isEmpty()) {
-                marks << "?";
-                binds << cell.bind;
-            } else {
-                marks << cell.sql;
-            }
-        }
-        c.openQuery("INSERT INTO P VALUES (" + marks.join(", ") + ")", binds);
+        insertRow(c, cells);
     }
     c.commit();
 }
@@ -267,17 +273,7 @@ void fillPostgres(Connection& c, int rows, quint32 seed)
             default: cells << bound(QByteArray::fromHex("00DEAD")); break;
             }
         }
-        QStringList marks;
-        QVariantList binds;
-        for (const Cell& cell : cells) {
-            if (cell.sql.isEmpty()) {
-                marks << "?";
-                binds << cell.bind;
-            } else {
-                marks << cell.sql;
-            }
-        }
-        c.openQuery("INSERT INTO P VALUES (" + marks.join(", ") + ")", binds);
+        insertRow(c, cells);
     }
     c.commit();
 }

@@ -75,6 +75,18 @@ class TestLangMessages : public QObject {
         return w;
     }
 
+    // A new environment whose program folder holds the shipped language
+    // file, started in that language before any window, as the program does.
+    bool startWithLanguage(const QString& language)
+    {
+        fx.env = std::make_unique<TestEnv>();
+        if (!QFile::copy(QStringLiteral(QUARLO_FIXTURES "/../../lang/") + language + ".lng",
+                         fx.env->home() + language + ".lng"))
+            return false;
+        StartLanguage(language, false);
+        return true;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -106,11 +118,7 @@ private slots:
     {
         QFETCH(QString, language);
         QFETCH(QString, area);
-        // The language starts before any window, as in the program.
-        fx.env = std::make_unique<TestEnv>();
-        QVERIFY(QFile::copy(QStringLiteral(QUARLO_FIXTURES "/../../lang/") + language + ".lng",
-                            fx.env->home() + language + ".lng"));
-        StartLanguage(language, false);
+        QVERIFY(startWithLanguage(language));
         // One-letter names: a table's name is data, not a word of either language.
         fx.file = fx.env->addSqliteAlias("T");
         execSqlite(fx.file, tableFixture());
@@ -226,10 +234,7 @@ private slots:
     {
         QFETCH(QString, language);
         QFETCH(QString, area);
-        fx.env = std::make_unique<TestEnv>();
-        QVERIFY(QFile::copy(QStringLiteral(QUARLO_FIXTURES "/../../lang/") + language + ".lng",
-                            fx.env->home() + language + ".lng"));
-        StartLanguage(language, false);
+        QVERIFY(startWithLanguage(language));
         const QString missing = fx.env->home() + "Q9.db";
         QString error;
         QStringList data{missing};
