@@ -52,7 +52,7 @@ F resolve(void* library, const char* libraryName, const char* name)
         const char* why = dlerror();
         throw DbError(FormatMsg(Msg(Msgs::ClientLibraryUnusable),
                                 {QString::fromLatin1(libraryName), QString::fromLatin1(name),
-                                 why ? QString::fromLocal8Bit(why) : QStringLiteral("it is not installed")}));
+                                 why ? QString::fromLocal8Bit(why) : Msg(Msgs::NotInstalled)}));
     }
     return reinterpret_cast<F>(f);
 }

@@ -636,7 +636,7 @@ QString Connection::runLeadingStatements(const QString& sql)
     requireConnected();
     const QStringList statements = dialect().splitBatch(sql);
     if (statements.isEmpty())
-        throw DbError(QStringLiteral("No SQL statement to open."));
+        throw DbError(Msg(Msgs::NoStatementToOpen));
     for (qsizetype i = 0; i + 1 < statements.size(); ++i)
         runOne(statements.at(i), nullptr, {});
     return statements.last();

@@ -1,4 +1,5 @@
 #include "Dataset.h"
+#include "lang/LangUnit.h"
 
 #include "Connection.h"
 #include "DbError.h"
@@ -82,7 +83,7 @@ void Dataset::setPosition(int recNo, bool eof, bool empty)
 void Dataset::first()
 {
     if (!active())
-        throw DbError(QStringLiteral("Cannot perform this operation on a closed dataset."));
+        throw DbError(Msg(Msgs::DatasetClosed));
     if (state() == Edit || state() == Insert)
         post();
     doFirst();
@@ -92,7 +93,7 @@ void Dataset::first()
 void Dataset::next()
 {
     if (!active())
-        throw DbError(QStringLiteral("Cannot perform this operation on a closed dataset."));
+        throw DbError(Msg(Msgs::DatasetClosed));
     if (state() == Edit || state() == Insert)
         post();
     if (!eof_)
@@ -154,13 +155,13 @@ QVariant Dataset::bookmark() const { return active() && !empty_ ? QVariant(recNo
 void Dataset::gotoBookmark(const QVariant& mark)
 {
     if (!mark.isValid() || !moveTo(mark.toInt()))
-        throw DbError(QStringLiteral("Cannot go to this bookmark."));
+        throw DbError(Msg(Msgs::BadBookmark));
 }
 
 Field* Dataset::field(int index) const
 {
     if (index < 0 || index >= fieldCount())
-        throw DbError(QStringLiteral("Field index out of range: %1").arg(index));
+        throw DbError(FormatMsg(Msg(Msgs::FieldIndexOutOfRange), {QString::number(index)}));
     return fields_[size_t(index)].get();
 }
 
@@ -176,7 +177,7 @@ Field* Dataset::fieldByName(const QString& name) const
 {
     Field* f = findField(name);
     if (!f)
-        throw DbError(QStringLiteral("Field '%1' not found").arg(name));
+        throw DbError(FormatMsg(Msg(Msgs::FieldNotFound), {name}));
     return f;
 }
 
@@ -198,9 +199,9 @@ QVariant Dataset::value(int column) const
 void Dataset::setValue(int column, const QVariant& value)
 {
     if (state() != Edit && state() != Insert)
-        throw DbError(QStringLiteral("Dataset not in edit or insert mode"));
+        throw DbError(Msg(Msgs::NotEditing));
     if (column < 0 || column >= current_.size())
-        throw DbError(QStringLiteral("Field index out of range: %1").arg(column));
+        throw DbError(FormatMsg(Msg(Msgs::FieldIndexOutOfRange), {QString::number(column)}));
     current_[column] = value;
 }
 

@@ -1,4 +1,7 @@
 #include "Query.h"
+#include "session/SessionState.h"
+#include "lang/Messages.h"
+#include "lang/LangUnit.h"
 
 #include "Connection.h"
 #include "DbError.h"
@@ -96,7 +99,7 @@ void Query::doOpen()
     cursor_ = connection()->openCursor(openText(), params_);
     if (!cursor_->isSelect()) {
         cursor_.reset();
-        throw DbError(QStringLiteral("The statement produced no result set."));
+        throw DbError(Msg(Msgs::NoResultSet));
     }
     buildFields(cursor_->record(), declared_.isEmpty() ? cursor_->declaredTypes() : declared_);
     fetched_ = 0;

@@ -571,11 +571,11 @@ void Table::reopenKeeping(const Row& locate)
 void Table::edit()
 {
     if (!active())
-        throw DbError(QStringLiteral("Cannot perform this operation on a closed dataset."));
+        throw DbError(Msg(Msgs::DatasetClosed));
     if (state() != Browse)
         return;
     if (isEmpty())
-        throw DbError(QStringLiteral("Cannot perform this operation on an empty dataset."));
+        throw DbError(Msg(Msgs::DatasetEmpty));
     original_ = current_;
     setState(Edit);
 }
@@ -583,7 +583,7 @@ void Table::edit()
 void Table::append()
 {
     if (!active())
-        throw DbError(QStringLiteral("Cannot perform this operation on a closed dataset."));
+        throw DbError(Msg(Msgs::DatasetClosed));
     if (state() == Edit || state() == Insert)
         post();
     original_ = current_;
@@ -673,13 +673,13 @@ void Table::post()
 void Table::deleteRecord()
 {
     if (!active())
-        throw DbError(QStringLiteral("Cannot perform this operation on a closed dataset."));
+        throw DbError(Msg(Msgs::DatasetClosed));
     if (state() == Insert) {
         cancel();
         return;
     }
     if (isEmpty())
-        throw DbError(QStringLiteral("Cannot perform this operation on an empty dataset."));
+        throw DbError(Msg(Msgs::DatasetEmpty));
     setState(Browse);
     Connection* c = connection();
     const Where key = keyCondition(current_);

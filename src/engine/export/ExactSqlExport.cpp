@@ -1,4 +1,7 @@
 #include "ExactSqlExport.h"
+#include "session/SessionState.h"
+#include "lang/Messages.h"
+#include "lang/LangUnit.h"
 
 #include "db/Dataset.h"
 #include "db/DbError.h"
@@ -146,7 +149,7 @@ ExportSummary ExportSqlExact(Dataset& ds, const QString& fileName, const QString
             QStringLiteral("insert into ") + quotedName(tableName) + QStringLiteral(" (") + columnList
             + QStringLiteral(") values (");
         QString statement;
-        RowJobProgress job(QStringLiteral("Exporting to \"") + fileName + QLatin1Char('"'), !out.toStandardOutput());
+        RowJobProgress job(FormatMsg(Msg(Msgs::ExportingTo), {fileName}), !out.toStandardOutput());
         while (!ds.eof()) {
             if (job.cancelled(rows)) // the text only when it is needed: not per row
                 throw DbError(ExportStoppedText(rows), DbError::Cancelled);

@@ -1,4 +1,6 @@
 #include "SqlExport.h"
+#include "lang/Messages.h"
+#include "lang/LangUnit.h"
 
 #include "db/Connection.h"
 #include "db/Dataset.h"
@@ -209,7 +211,7 @@ ExportSummary ExportSql(const ExportSource& source, const QString& title, const 
         const QString insertLine = QStringLiteral("insert into ") + target + QStringLiteral(" (")
                                    + columnList + QStringLiteral(") ");
         QString values;
-        RowJobProgress job(QStringLiteral("Exporting to \"") + file + QLatin1Char('"'), !out.toStandardOutput());
+        RowJobProgress job(FormatMsg(Msg(Msgs::ExportingTo), {file}), !out.toStandardOutput());
         if (Query* query = out.utf8() || !source.directRows() ? nullptr : FastRows::queryOf(ds)) {
             summary.directRows = true;
             writeRowsFast(out, *query, insertLine, columns, rows, job);

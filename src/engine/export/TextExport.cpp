@@ -1,4 +1,5 @@
 #include "TextExport.h"
+#include "lang/LangUnit.h"
 
 #include "ExportTxtOpts.h"
 #include "FastRows.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-const QString kTextFilter = QStringLiteral("Text files (*.txt)|*.txt|All files|*.*");
 
 struct OutColumn {
     ExportColumn column;
@@ -231,7 +231,7 @@ ExportSummary ExportText(const ExportSource& source, const QStringList& notes, Q
     if (file.isEmpty()) {
         const bool hasTarget = !o.defaultTarget.isEmpty();
         file = AskExportFile(CleanProposedName(hasTarget ? o.defaultTarget : heading, hasTarget), Msg(12),
-                             kTextFilter, QStringLiteral("txt"));
+                             Msg(Msgs::FilterExportText), QStringLiteral("txt"));
         if (file.isEmpty())
             return summary;
     }
@@ -243,7 +243,7 @@ ExportSummary ExportText(const ExportSource& source, const QStringList& notes, Q
     qint64 rows = 0;
     bool direct = false;
     try {
-        RowJobProgress job(QStringLiteral("Exporting to \"") + file + QLatin1Char('"'), !out.toStandardOutput());
+        RowJobProgress job(FormatMsg(Msg(Msgs::ExportingTo), {file}), !out.toStandardOutput());
         writeBody(out, source, heading, notes, o, rows, job, direct);
         message.clear();
     } catch (const DbError& e) {

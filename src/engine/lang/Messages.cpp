@@ -262,6 +262,17 @@ QString BuiltInMessage(int n)
     case Msgs::FilterOneCondition: return QStringLiteral("The filter must be one condition; a \";\" cannot end it: %s");
     case Msgs::NoIndexRebuild: return QStringLiteral("This database offers no way to rebuild the indexes of a table.");
     case Msgs::InvalidPascalString: return QStringLiteral("Invalid string:  %s");
+    case Msgs::ExportingTo: return QStringLiteral("Exporting to \"%s\"");
+    case Msgs::FilterExportText: return QStringLiteral("Text files (*.txt)|*.txt|All files|*.*");
+    case Msgs::DatasetClosed: return QStringLiteral("Cannot perform this operation on a closed dataset.");
+    case Msgs::DatasetEmpty: return QStringLiteral("Cannot perform this operation on an empty dataset.");
+    case Msgs::BadBookmark: return QStringLiteral("Cannot go to this bookmark.");
+    case Msgs::FieldIndexOutOfRange: return QStringLiteral("Field index out of range: %s");
+    case Msgs::FieldNotFound: return QStringLiteral("Field '%s' not found");
+    case Msgs::NotEditing: return QStringLiteral("Dataset not in edit or insert mode");
+    case Msgs::NoStatementToOpen: return QStringLiteral("No SQL statement to open.");
+    case Msgs::NoResultSet: return QStringLiteral("The statement produced no result set.");
+    case Msgs::NotInstalled: return QStringLiteral("it is not installed");
     default: return QStringLiteral("Missing message %1. Check the \"*.lng\" file.").arg(n);
     }
 }

@@ -177,12 +177,23 @@ enum : int {
     FilterOneCondition = 251,
     NoIndexRebuild = 252,
     InvalidPascalString = 253,
+    ExportingTo = 254,
+    FilterExportText = 255,
+    DatasetClosed = 256,
+    DatasetEmpty = 257,
+    BadBookmark = 258,
+    FieldIndexOutOfRange = 259,
+    FieldNotFound = 260,
+    NotEditing = 261,
+    NoStatementToOpen = 262,
+    NoResultSet = 263,
+    NotInstalled = 264,
 };
 }
 
 // The highest position the program reads: a language file must have every
 // line up to here (scripts/lang-keys.sh and the language file test check).
-inline constexpr int LastMessage = Msgs::InvalidPascalString;
+inline constexpr int LastMessage = Msgs::NotInstalled;
 
 // The program's own wording of message n, what Msg(n) gives when no language
 // file fills that position; the filler text for a position nobody names.
