@@ -41,15 +41,6 @@
     }
 
 namespace {
-QStringList column(Connection& c, const QString& sql)
-{
-    QStringList out;
-    auto cursor = c.openCursor(sql);
-    while (cursor->next())
-        out << cursor->value(0).toString();
-    return out;
-}
-
 QStringList numbers(int from, int to)
 {
     QStringList out;
@@ -158,10 +149,10 @@ private slots:
                  QString("%1 %2 moved, stopped by the user").arg(cancelAfter).arg(cancelAfter == 1 ? "row" : "rows"));
         QVERIFY(!progress.visible);
 
-        QCOMPARE(column(*db, "SELECT ID FROM cn_dst ORDER BY ID"), numbers(1, cancelAfter));
+        QCOMPARE(columnOf(*db, "SELECT ID FROM cn_dst ORDER BY ID"), numbers(1, cancelAfter));
         QCOMPARE(db->hasPendingChanges(), cancelAfter > 0);
         commit ? db->commit() : db->rollback();
-        QCOMPARE(column(*db, "SELECT ID FROM cn_dst ORDER BY ID"), commit ? numbers(1, cancelAfter) : QStringList());
+        QCOMPARE(columnOf(*db, "SELECT ID FROM cn_dst ORDER BY ID"), commit ? numbers(1, cancelAfter) : QStringList());
     }
 
     // The Import Data window's move: the stop is reported once, without
@@ -201,7 +192,7 @@ private slots:
         QVERIFY(r.cancelled);
         QCOMPARE(r.moves, 1);
         QCOMPARE(r.statements, 1);
-        QCOMPARE(column(*db, "SELECT ID FROM cn_dst ORDER BY ID"), (QStringList{"1", "2", "3", "100"}));
+        QCOMPARE(columnOf(*db, "SELECT ID FROM cn_dst ORDER BY ID"), (QStringList{"1", "2", "3", "100"}));
         QCOMPARE(prompter.boxes.size(), 1); // the move's report only
         QCOMPARE(prompter.boxes.at(0).text, QString("3 rows moved, stopped by the user"));
     }
@@ -252,10 +243,10 @@ private slots:
         QCOMPARE(r.imported, qint64(kept));
         QCOMPARE(prompter.boxes.last().text, QString("%1 records imported, stopped by the user").arg(kept));
         QCOMPARE(State().TransactionDepth, 0);
-        QCOMPARE(column(*db, "SELECT ID FROM cn_rows ORDER BY ID"), numbers(1, kept));
+        QCOMPARE(columnOf(*db, "SELECT ID FROM cn_rows ORDER BY ID"), numbers(1, kept));
         QVERIFY(db->hasPendingChanges());
         db->rollback();
-        QCOMPARE(column(*db, "SELECT ID FROM cn_rows ORDER BY ID"), QStringList());
+        QCOMPARE(columnOf(*db, "SELECT ID FROM cn_rows ORDER BY ID"), QStringList());
         // The raising form does not call a stop a failure.
         progress = RecordingProgress();
         progress.cancelAfter = 2;
@@ -301,9 +292,9 @@ private slots:
         QCOMPARE(outcome.filesRun, 1);
         QCOMPARE(view.finished, finished);
         QVERIFY(prompter.choices.isEmpty()); // no "go on with the rest?"
-        QCOMPARE(column(*db, "SELECT ID FROM cn_rows ORDER BY ID"), numbers(1, rows));
+        QCOMPARE(columnOf(*db, "SELECT ID FROM cn_rows ORDER BY ID"), numbers(1, rows));
         db->rollback();
-        QCOMPARE(column(*db, "SELECT ID FROM cn_rows ORDER BY ID"), QStringList());
+        QCOMPARE(columnOf(*db, "SELECT ID FROM cn_rows ORDER BY ID"), QStringList());
     }
 
     void exportLeavesNoFile_data()
@@ -389,7 +380,7 @@ private slots:
         QCOMPARE(RepeatFieldValue(t, 1), 4);
         QCOMPARE(prompter.boxes.last().text, QString("4 records changed, stopped by the user"));
         QCOMPARE(t.recNo(), 0);
-        QCOMPARE(column(*db, "SELECT Name FROM cn_src ORDER BY ID"),
+        QCOMPARE(columnOf(*db, "SELECT Name FROM cn_src ORDER BY ID"),
                  (QStringList{"row 1", "row 1", "row 1", "row 1", "row 1", "row 6", "row 7", "row 8", "row 9", "row 10"}));
 
         progress = RecordingProgress();
@@ -406,7 +397,7 @@ private slots:
         progress = RecordingProgress();
         progress.cancelAfter = 6;
         DeleteAllRecords(t);
-        QCOMPARE(column(*db, "SELECT ID FROM cn_src ORDER BY ID"), numbers(7, 10));
+        QCOMPARE(columnOf(*db, "SELECT ID FROM cn_src ORDER BY ID"), numbers(7, 10));
     }
 
     // A synchronization stopped keeps the records it wrote and visits no
@@ -429,7 +420,7 @@ private slots:
         QVERIFY(r.Cancelled);
         QCOMPARE(r.Synchronized, 2);
         QCOMPARE(asked, 0);
-        QCOMPARE(column(*db, "SELECT Code FROM cn_rows ORDER BY ID"),
+        QCOMPARE(columnOf(*db, "SELECT Code FROM cn_rows ORDER BY ID"),
                  (QStringList{"ABC", "ABC", "abc", "abc", "abc", "abc"}));
         QVERIFY(!progress.visible);
     }
@@ -469,7 +460,7 @@ private slots:
         const QString views = driver == "postgres"
             ? "SELECT viewname FROM pg_views WHERE viewname LIKE 'cn\\_%' ORDER BY 1"
             : "SELECT name FROM sqlite_master WHERE type = 'view' AND name LIKE 'cn%' ORDER BY 1";
-        const int drops = column(*db, driver == "postgres" ? "SELECT count(*) FROM pg_views WHERE schemaname = 'public'"
+        const int drops = columnOf(*db, driver == "postgres" ? "SELECT count(*) FROM pg_views WHERE schemaname = 'public'"
                                                            : "SELECT count(*) FROM sqlite_master WHERE type IN ('view', 'trigger')")
                               .value(0)
                               .toInt();
@@ -477,7 +468,7 @@ private slots:
         const QString result = ImportStructure(file, driver == "postgres" ? StructureServer::PostgreSQL : StructureServer::SQLite);
         QCOMPARE(result, QString("The import of the database structure was stopped by the user: nothing was changed."));
         QCOMPARE(State().TransactionDepth, 0);
-        QCOMPARE(column(*db, views), QStringList{"cn_old"});
+        QCOMPARE(columnOf(*db, views), QStringList{"cn_old"});
     }
 };
 

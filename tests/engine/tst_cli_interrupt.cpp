@@ -16,17 +16,7 @@
 #include <memory>
 
 namespace {
-const QByteArray kEndless = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000000000) "
-                            "SELECT count(*) FROM c";
-
-QStringList column(Connection& c, const QString& sql)
-{
-    QStringList out;
-    auto cursor = c.openCursor(sql);
-    while (cursor->next())
-        out << cursor->value(0).toString();
-    return out;
-}
+const QByteArray kEndless = kEndlessCount;
 }
 
 class TestCliInterrupt : public QObject {
@@ -106,7 +96,7 @@ private slots:
         QCOMPARE(p.exitCode(), 130);
         const QString err = QString::fromUtf8(p.readAllStandardError());
         QCOMPARE(err, QString("quarlo-cli: interrupted (Ctrl+C): what the command did was rolled back\n"));
-        QCOMPARE(column(*db, "SELECT count(*) FROM ci_rows"), QStringList{"0"});
+        QCOMPARE(columnOf(*db, "SELECT count(*) FROM ci_rows"), QStringList{"0"});
         db->execute("DROP TABLE ci_rows");
         db->execute("COMMIT WORK");
     }
@@ -130,7 +120,7 @@ private slots:
         QCOMPARE(p.exitCode(), 130);
         QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
                  QString("quarlo-cli: interrupted (Ctrl+C): what the command did was rolled back\n"));
-        QCOMPARE(column(*db, "SELECT count(*) FROM ci_rows"), QStringList{"0"});
+        QCOMPARE(columnOf(*db, "SELECT count(*) FROM ci_rows"), QStringList{"0"});
     }
 
     // A SQLite write is not stopped half-way; a second Ctrl+C ends the
@@ -153,8 +143,8 @@ private slots:
         QCOMPARE(QString::fromUtf8(p.readAllStandardError()).trimmed(),
                  QString("quarlo-cli: interrupted again: ended at once, nothing was committed"));
         db = env->connectAlias("sqlite", "T");
-        QCOMPARE(column(*db, "SELECT count(*) FROM ci_rows"), QStringList{"0"});
-        QCOMPARE(column(*db, "PRAGMA integrity_check"), QStringList{"ok"});
+        QCOMPARE(columnOf(*db, "SELECT count(*) FROM ci_rows"), QStringList{"0"});
+        QCOMPARE(columnOf(*db, "PRAGMA integrity_check"), QStringList{"ok"});
     }
 };
 

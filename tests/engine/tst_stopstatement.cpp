@@ -19,18 +19,7 @@
 #include <memory>
 
 namespace {
-// Counts to a billion: minutes on any server.
-const QString kEndless = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000000000) "
-                         "SELECT count(*) FROM c";
-
-QStringList column(Connection& c, const QString& sql)
-{
-    QStringList out;
-    auto cursor = c.openCursor(sql);
-    while (cursor->next())
-        out << cursor->value(0).toString();
-    return out;
-}
+const QString kEndless = kEndlessCount;
 }
 
 class TestStopStatement : public QObject {
@@ -129,9 +118,9 @@ private slots:
         // The row written before stays pending; the connection goes on.
         progress.cancelAfter = -1;
         progress.clearCancel();
-        QCOMPARE(column(*db, "SELECT count(*) FROM st_rows"), QStringList{"1"});
+        QCOMPARE(columnOf(*db, "SELECT count(*) FROM st_rows"), QStringList{"1"});
         db->rollback();
-        QCOMPARE(column(*db, "SELECT count(*) FROM st_rows"), QStringList{"0"});
+        QCOMPARE(columnOf(*db, "SELECT count(*) FROM st_rows"), QStringList{"0"});
         db->execute("DROP TABLE st_rows");
         db->execute("COMMIT WORK");
     }
@@ -159,12 +148,12 @@ private slots:
         db->execute(QString("INSERT INTO st_rows WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
                             "WHERE x < %1) SELECT x FROM c")
                         .arg(rows));
-        QCOMPARE(column(*db, "SELECT count(*) FROM st_rows"), QStringList{QString::number(rows + 1)});
+        QCOMPARE(columnOf(*db, "SELECT count(*) FROM st_rows"), QStringList{QString::number(rows + 1)});
         // The window came up and was asked; the request is still there.
         QVERIFY(progress.calls.contains("done"));
         QVERIFY(progress.ProgressSink::cancelRequested());
         db->rollback();
-        QCOMPARE(column(*db, "SELECT count(*) FROM st_rows"), QStringList{"0"});
+        QCOMPARE(columnOf(*db, "SELECT count(*) FROM st_rows"), QStringList{"0"});
     }
 
     void noStatementWhileAsking_data()
@@ -215,7 +204,7 @@ private slots:
         QCOMPARE(sink.refused.size(), 6);
         for (const QString& r : sink.refused)
             QCOMPARE(r, QString("The connection is busy: a statement is running."));
-        QCOMPARE(column(*db, "SELECT 2"), QStringList{"2"});
+        QCOMPARE(columnOf(*db, "SELECT 2"), QStringList{"2"});
     }
 
     void odbcTextsRunAsWritten_data()
@@ -243,7 +232,7 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(QString, value);
         QUARLO_CONNECT_CASE_OR_SKIP(db, *env, prompter, driver, "T");
-        QCOMPARE(column(*db, sql), QStringList{value});
+        QCOMPARE(columnOf(*db, sql), QStringList{value});
         QSqlQuery q = db->openQuery(sql);
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), value);
@@ -256,7 +245,7 @@ private slots:
         QUARLO_CONNECT_OR_SKIP(db, *env, QString("sqlite"), "T");
         progress.cancelAfter = 0;
         for (int i = 0; i < 100; ++i)
-            QCOMPARE(column(*db, "SELECT 1"), QStringList{"1"});
+            QCOMPARE(columnOf(*db, "SELECT 1"), QStringList{"1"});
         QCOMPARE(progress.asks, 0);
         QVERIFY(progress.calls.isEmpty());
     }

@@ -112,6 +112,15 @@ QString TestEnv::writeFile(const QString& name, const QByteArray& bytes) const
     return path;
 }
 
+QStringList columnOf(Connection& c, const QString& sql)
+{
+    QStringList out;
+    auto cursor = c.openCursor(sql);
+    while (cursor->next())
+        out << cursor->value(0).toString();
+    return out;
+}
+
 QList<QVariantList> rowsOf(Connection& c, const QString& sql)
 {
     QList<QVariantList> out;

@@ -1,6 +1,7 @@
 #pragma once
 #include <initializer_list>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -41,6 +42,13 @@ private:
 
 // Every row of the statement's result, read through the connection's cursor.
 QList<QVariantList> rowsOf(Connection& c, const QString& sql);
+// The first column of every row of the result, as text.
+QStringList columnOf(Connection& c, const QString& sql);
+
+// Counts to a billion: a statement that runs for minutes on any server,
+// for the tests that stop one.
+inline constexpr char kEndlessCount[] =
+    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000000000) SELECT count(*) FROM c";
 
 // Drops the tables a test makes (those left by an earlier run) and commits,
 // so the test starts from the same database on every run.
