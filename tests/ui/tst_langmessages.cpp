@@ -14,6 +14,8 @@
 #include "import/MoveTableData.h"
 #include "lang/LangEdit.h"
 #include "lang/LangUnit.h"
+#include "scripts/ScriptRunner.h"
+#include "session/ConnectionSetup.h"
 #include "structure/StructureExport.h"
 #include "structure/StructureImport.h"
 #include "table/RecordOps.h"
@@ -24,6 +26,9 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QLabel>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -216,6 +221,97 @@ private slots:
             if (LangCheck::inOtherLanguage(language, text))
                 wrong << text;
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("\n---\n")));
+    }
+    // A script run's report reaches the user twice, in the box and in the
+    // results window: its summary and every failure line speak the file's
+    // language, as do the locked database's question. The server's own
+    // failure text is data and is taken out before the words are judged;
+    // the counts and line numbers must land in their places.
+    void scriptRunsSpeakTheFilesLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("area");
+        // statements, errors, line: in the order the English text has them
+        QTest::addColumn<QString>("counts");
+        for (const char* language : {"English", "Bulgarian"}) {
+            QTest::addRow("%s, unclosed quote", language) << language << "unclosed quote" << "2 1 3";
+            QTest::addRow("%s, locked database", language) << language << "locked database" << "1 1 1";
+            QTest::addRow("%s, lost connection", language) << language << "lost connection" << "1 1 1|2 1 3";
+        }
+    }
+    void scriptRunsSpeakTheFilesLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, area);
+        QFETCH(QString, counts);
+        QVERIFY(startWithLanguage(language));
+        std::unique_ptr<Connection> db;
+        if (area == "lost connection") {
+            db = fx.env->connectAlias("postgres", "S");
+            QUARLO_PG_OR_SKIP(db);
+        } else {
+            const QString file = fx.env->root() + "s.db";
+            fx.env->writeAliases(QString("[S]\nDriver=SQLITE\nDatabase=%1\nOptions=QSQLITE_BUSY_TIMEOUT=50\n").arg(file));
+            execSqlite(file, {"CREATE TABLE S (N INTEGER, T VARCHAR(20))"});
+            db = std::make_unique<Connection>();
+            db->setDatabaseName("S");
+            db->setAliasName("S");
+            db->open();
+        }
+        ConnectionSetup(*db);
+        fx.prompter.clear();
+
+        QByteArray script;
+        QSqlDatabase locker;
+        if (area == "unclosed quote") {
+            script = "INSERT INTO S (N) VALUES (1)\r\nGO\r\nINSERT INTO S (N, T) VALUES (2, 'open\r\nGO\r\n";
+        } else if (area == "locked database") {
+            locker = QSqlDatabase::addDatabase("QSQLITE", "locker");
+            locker.setDatabaseName(fx.env->root() + "s.db");
+            QVERIFY(locker.open());
+            QVERIFY(QSqlQuery(locker).exec("BEGIN EXCLUSIVE"));
+            fx.prompter.choiceAnswers.enqueue(1); // Stop
+            script = "INSERT INTO S (N) VALUES (1)\r\nGO\r\nINSERT INTO S (N) VALUES (2)\r\n";
+        } else {
+            // The server ends the connection during the statement that asks
+            // for it or just after it, when the next one fails.
+            script = "SELECT pg_terminate_backend(pg_backend_pid())\r\nGO\r\nSELECT 1\r\n";
+        }
+        const ScriptFileResult result = RunScript(fx.env->writeFile("run.sql", script), {});
+        const QString failure = State().LastErrorText;
+        auto words = [&failure](QString text) { return failure.isEmpty() ? text : text.remove(failure); };
+        State().CurrentConnection = nullptr;
+        db.reset();
+        if (locker.isValid()) {
+            locker.close();
+            locker = QSqlDatabase();
+            QSqlDatabase::removeDatabase("locker");
+        }
+
+        QVERIFY2(!result.text.isEmpty(), "the run reported no failure");
+        QCOMPARE(fx.prompter.boxes.size(), 1);
+        QCOMPARE(fx.prompter.boxes.first().text, result.text);
+        QCOMPARE(fx.prompter.choices.size(), area == "locked database" ? 1 : 0);
+        // One failure, after the summary and the list's marker.
+        const QStringList parts = result.text.split("\r\r>> ");
+        QCOMPARE(parts.size(), 2);
+        // The counts land whole in their places, in the English order (both
+        // files keep it).
+        QStringList numbers;
+        for (auto it = QRegularExpression("\\d+").globalMatch(words(result.text)); it.hasNext();)
+            numbers << it.next().captured();
+        QVERIFY2(QRegularExpression("^(" + counts + ")$").match(numbers.join(' ')).hasMatch(), qPrintable(result.text));
+
+        QStringList texts;
+        for (const QString& text : shown())
+            texts << words(text);
+        texts.removeAll(QString());
+        QStringList wrong;
+        for (const QString& text : texts)
+            if (LangCheck::inOtherLanguage(language, text))
+                wrong << text;
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("\n---\n")));
+        QVERIFY2(LangCheck::hasCyrillic(words(result.text)) == (language == "Bulgarian"), qPrintable(result.text));
     }
     // The errors the engine raises itself reach the user in boxes: a file that
     // cannot be read, an import value that is not a date, an alias whose

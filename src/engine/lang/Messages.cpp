@@ -273,6 +273,12 @@ QString BuiltInMessage(int n)
     case Msgs::NoStatementToOpen: return QStringLiteral("No SQL statement to open.");
     case Msgs::NoResultSet: return QStringLiteral("The statement produced no result set.");
     case Msgs::NotInstalled: return QStringLiteral("it is not installed");
+    // A script run's failure list: the failure, then where the run ended;
+    // the summary heads the list.
+    case Msgs::ScriptQuoteNeverClosed: return QStringLiteral("The quoted text that begins on line %s is never closed: the statement was not run.");
+    case Msgs::ScriptConnectionLost: return QStringLiteral("%s (the connection to the database is lost: the statements after line %s were not run)");
+    case Msgs::ScriptStoppedAtLine: return QStringLiteral("%s (the run was stopped at line %s)");
+    case Msgs::ScriptSummary: return QStringLiteral("%d statement(s), %d error(s):");
     default: return QStringLiteral("Missing message %1. Check the \"*.lng\" file.").arg(n);
     }
 }

@@ -188,12 +188,16 @@ enum : int {
     NoStatementToOpen = 262,
     NoResultSet = 263,
     NotInstalled = 264,
+    ScriptQuoteNeverClosed = 265,
+    ScriptConnectionLost = 266,
+    ScriptStoppedAtLine = 267,
+    ScriptSummary = 268,
 };
 }
 
 // The highest position the program reads: a language file must have every
 // line up to here (scripts/lang-keys.sh and the language file test check).
-inline constexpr int LastMessage = Msgs::NotInstalled;
+inline constexpr int LastMessage = Msgs::ScriptSummary;
 
 // The program's own wording of message n, what Msg(n) gives when no language
 // file fills that position; the filler text for a position nobody names.

@@ -75,9 +75,7 @@ ScriptFileResult RunScript(const QString& fileName, const ScriptRunOptions& opti
             }
             ++count;
             if (statement.unclosed) {
-                errors << QStringLiteral("The quoted text that begins on line %1 is never closed: "
-                                         "the statement was not run.")
-                              .arg(statement.literalLine);
+                errors << FormatMsg(Msg(Msgs::ScriptQuoteNeverClosed), {QString::number(statement.literalLine)});
                 result.halted = options.bail;
                 return;
             }
@@ -89,10 +87,8 @@ ScriptFileResult RunScript(const QString& fileName, const ScriptRunOptions& opti
                 const QString failure = State().LastErrorText;
                 switch (State().LastErrorKind) {
                 case DbError::Connection:
-                    errors << failure
-                            + QStringLiteral(" (the connection to the database is lost: the statements after "
-                                             "line %1 were not run)")
-                                  .arg(statement.firstLine);
+                    errors << FormatMsg(Msg(Msgs::ScriptConnectionLost),
+                                        {failure, QString::number(statement.firstLine)});
                     result.halted = true;
                     return;
                 case DbError::Locked: {
@@ -102,7 +98,7 @@ ScriptFileResult RunScript(const QString& fileName, const ScriptRunOptions& opti
                                                         {Msg(Msgs::ButtonRetry), Msg(Msgs::ButtonStop)}, 1);
                     if (answer == 0)
                         continue;
-                    errors << failure + QStringLiteral(" (the run was stopped at line %1)").arg(statement.firstLine);
+                    errors << FormatMsg(Msg(Msgs::ScriptStoppedAtLine), {failure, QString::number(statement.firstLine)});
                     result.halted = true;
                     return;
                 }
@@ -138,8 +134,8 @@ ScriptFileResult RunScript(const QString& fileName, const ScriptRunOptions& opti
     if (!stopText.isEmpty())
         result.text = errors.isEmpty() ? stopText : stopText + QStringLiteral("\r\r") + list;
     else
-        result.text = QString::number(count) + QStringLiteral(" statement(s), ") + QString::number(errors.size())
-            + QStringLiteral(" error(s):\r\r") + list;
+        result.text = FormatMsg(Msg(Msgs::ScriptSummary), {QString::number(count), QString::number(errors.size())})
+            + QStringLiteral("\r\r") + list;
     MessageBox(result.text, Msg(Msgs::CaptionWarning), Mb::IconExclamation);
     return result;
 }
