@@ -14,6 +14,7 @@
 #include "import/MoveTableData.h"
 #include "lang/LangEdit.h"
 #include "lang/LangUnit.h"
+#include "lang/LexUnit.h"
 #include "scripts/ScriptRunner.h"
 #include "session/ConnectionSetup.h"
 #include "structure/StructureExport.h"
@@ -26,6 +27,8 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -312,6 +315,67 @@ private slots:
                 wrong << text;
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("\n---\n")));
         QVERIFY2(LangCheck::hasCyrillic(words(result.text)) == (language == "Bulgarian"), qPrintable(result.text));
+    }
+    // A form text applied in the object inspector: the reader's faults with
+    // their line and the faults of the properties it names are shown in
+    // the file's language. Names of components, properties, classes, types
+    // and values, and the form text's keywords, are data and are taken out
+    // before the words are judged; the numbers must land in their places.
+    void formTextFaultsSpeakTheFilesLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("data");
+        QTest::addColumn<int>("faults");
+        QTest::addColumn<QString>("numbers");
+        const QString head = "object B1: QPushButton\n";
+        for (const char* language : {"English", "Bulgarian"}) {
+            QTest::addRow("%s, unclosed string", language)
+                << language << head + "  text = 'open\nend\n" << QStringList{} << 1 << "2";
+            QTest::addRow("%s, no end", language) << language << head + "  flat = True\n" << QStringList{"end"} << 1 << "2";
+            QTest::addRow("%s, nested too deep", language)
+                << language << head + "  x = " + QString(300, '(') << QStringList{} << 1 << "256 2";
+            QTest::addRow("%s, properties", language)
+                << language
+                << head + "  noSuchThing = 1\n  flat = 'yes'\n  layoutDirection = Upwards\n  width = 5\n"
+                          "  object Q9: TNoSuchClass\n  end\nend\n"
+                << QStringList{"B1.noSuchThing", "B1.flat", "bool", "B1.layoutDirection", "Upwards", "LayoutDirection",
+                               "B1.width", "B1.Q9", "TNoSuchClass"}
+                << 5 << "";
+        }
+    }
+    void formTextFaultsSpeakTheFilesLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, text);
+        QFETCH(QStringList, data);
+        QFETCH(int, faults);
+        QFETCH(QString, numbers);
+        QVERIFY(startWithLanguage(language));
+        QWidget host;
+        host.setObjectName("W1");
+        auto* button = new QPushButton(&host);
+        button->setObjectName("B1");
+        TLexForm lex(&host);
+        QVERIFY(lex.SelectComponent(button));
+        fx.prompter.clear();
+        lex.mmText->setPlainText(text);
+        lex.btApply->click();
+
+        QCOMPARE(fx.prompter.boxes.size(), 1);
+        const QString shownText = fx.prompter.boxes.first().text;
+        QCOMPARE(shownText.split('\r').size(), faults);
+        QString words = shownText;
+        for (const QString& value : data) {
+            QVERIFY2(words.contains(value), qPrintable(shownText));
+            words.remove(value);
+        }
+        QStringList found;
+        for (auto it = QRegularExpression("\\d+").globalMatch(words); it.hasNext();)
+            found << it.next().captured();
+        QCOMPARE(found.join(' '), numbers);
+        QVERIFY2(!LangCheck::inOtherLanguage(language, words), qPrintable(shownText));
+        QVERIFY2(LangCheck::hasCyrillic(words) == (language == "Bulgarian"), qPrintable(shownText));
     }
     // The errors the engine raises itself reach the user in boxes: a file that
     // cannot be read, an import value that is not a date, an alias whose

@@ -2,6 +2,9 @@
 
 #include "Signature.h"
 #include "db/DbError.h"
+#include "lang/LangUnit.h"
+#include "lang/Messages.h"
+#include "session/SessionState.h"
 
 #include <QLocale>
 
@@ -85,7 +88,7 @@ public:
         const Nesting nesting(*this);
         if (tok_.kind != Tok::Ident
             || !(is("object") || is("inherited") || is("inline")))
-            fail(QStringLiteral("'object' expected"));
+            fail(expected(QStringLiteral("object")));
         Object o;
         o.keyword = tok_.text.toLower();
         next();
@@ -104,7 +107,7 @@ public:
         }
         while (true) {
             if (tok_.kind == Tok::End)
-                fail(QStringLiteral("'end' expected"));
+                fail(expected(QStringLiteral("end")));
             if (tok_.kind == Tok::Ident && is("end")) {
                 next();
                 break;
@@ -121,7 +124,7 @@ public:
     void expectEnd()
     {
         if (tok_.kind != Tok::End)
-            fail(QStringLiteral("Text after the final 'end'"));
+            fail(FormatMsg(Msg(Msgs::FormTextAfterEnd), {QStringLiteral("end")}));
     }
 
 private:
@@ -145,7 +148,7 @@ private:
             while (isSymbol('+')) {
                 next();
                 if (tok_.kind != Tok::String)
-                    fail(QStringLiteral("String expected"));
+                    fail(Msg(Msgs::FormTextStringExpected));
                 text += tok_.text;
                 next();
             }
@@ -169,7 +172,7 @@ private:
         case Tok::Symbol:
             break;
         case Tok::End:
-            fail(QStringLiteral("Value expected"));
+            fail(Msg(Msgs::FormTextValueExpected));
         }
         if (isSymbol('-') || isSymbol('+')) {
             const bool negative = isSymbol('-');
@@ -184,7 +187,7 @@ private:
                 next();
                 return Value::floatValue(negative ? -d : d);
             }
-            fail(QStringLiteral("Number expected"));
+            fail(Msg(Msgs::FormTextNumberExpected));
         }
         if (isSymbol('[')) {
             next();
@@ -194,7 +197,7 @@ private:
                 if (isSymbol(','))
                     next();
                 else if (!isSymbol(']'))
-                    fail(QStringLiteral("',' or ']' expected"));
+                    fail(Msg(Msgs::FormTextCommaOrBracket));
             }
             next();
             return Value::set(names);
@@ -204,7 +207,7 @@ private:
             std::vector<Value> items;
             while (!isSymbol(')')) {
                 if (tok_.kind == Tok::End)
-                    fail(QStringLiteral("')' expected"));
+                    fail(expected(QStringLiteral(")")));
                 items.push_back(parseValue());
                 if (isSymbol(','))
                     next();
@@ -230,19 +233,19 @@ private:
                     std::vector<Property> item;
                     while (!(tok_.kind == Tok::Ident && is("end"))) {
                         if (tok_.kind == Tok::End)
-                            fail(QStringLiteral("'end' expected"));
+                            fail(expected(QStringLiteral("end")));
                         item.push_back(parseProperty());
                     }
                     next();
                     v.collection.push_back(std::move(item));
                 } else {
-                    fail(QStringLiteral("'item' expected"));
+                    fail(expected(QStringLiteral("item")));
                 }
             }
             next();
             return v;
         }
-        fail(QStringLiteral("Invalid property value"));
+        fail(Msg(Msgs::FormTextInvalidValue));
     }
 
     // Binary data: hexadecimal digits between braces, over any number of
@@ -258,13 +261,13 @@ private:
             else if (QStringLiteral("0123456789abcdefABCDEF").contains(c))
                 hex += char(c.toLatin1());
             else if (!c.isSpace())
-                failAt(line_, QStringLiteral("Invalid binary value"));
+                failAt(line_, Msg(Msgs::FormTextInvalidBinary));
             ++pos_;
         }
         if (pos_ >= s_.size())
-            failAt(startLine, QStringLiteral("'}' expected"));
+            failAt(startLine, expected(QStringLiteral("}")));
         if (hex.size() % 2 != 0)
-            failAt(startLine, QStringLiteral("Invalid binary value"));
+            failAt(startLine, Msg(Msgs::FormTextInvalidBinary));
         ++pos_;
         Value v;
         v.kind = Value::Binary;
@@ -279,7 +282,7 @@ private:
     QString expectIdent()
     {
         if (tok_.kind != Tok::Ident)
-            fail(QStringLiteral("Identifier expected"));
+            fail(Msg(Msgs::FormTextIdentifierExpected));
         const QString t = tok_.text;
         next();
         return t;
@@ -288,14 +291,14 @@ private:
     void expectInteger()
     {
         if (tok_.kind != Tok::Integer)
-            fail(QStringLiteral("Integer expected"));
+            fail(Msg(Msgs::FormTextIntegerExpected));
         next();
     }
 
     void expectSymbol(char c)
     {
         if (!isSymbol(c))
-            fail(QStringLiteral("'%1' expected").arg(QLatin1Char(c)));
+            fail(expected(QString(QLatin1Char(c))));
         next();
     }
 
@@ -304,16 +307,20 @@ private:
         explicit Nesting(Parser& p) : parser(p)
         {
             if (++parser.depth_ > kMaxNesting)
-                parser.fail(QStringLiteral("Nested more than %1 levels deep").arg(kMaxNesting));
+                parser.fail(FormatMsg(Msg(Msgs::FormTextTooDeep), {QString::number(kMaxNesting)}));
         }
         ~Nesting() { --parser.depth_; }
         Parser& parser;
     };
 
+    // The words of a fault come from the message table; the keyword or
+    // symbol that is missing stays as a form text writes it.
+    static QString expected(const QString& word) { return FormatMsg(Msg(Msgs::FormTextExpected), {word}); }
+
     [[noreturn]] void fail(const QString& what) const { failAt(tok_.line, what); }
     [[noreturn]] static void failAt(int line, const QString& what)
     {
-        throw DbError(QStringLiteral("%1 on line %2").arg(what).arg(line));
+        throw DbError(FormatMsg(Msg(Msgs::FormTextOnLine), {what, QString::number(line)}));
     }
 
     void skipBlanks()
@@ -356,7 +363,7 @@ private:
             bool ok = false;
             tok_.integer = s_.mid(start, pos_ - start).toLongLong(&ok, 16);
             if (!ok)
-                fail(QStringLiteral("Invalid number"));
+                fail(Msg(Msgs::FormTextInvalidNumber));
             tok_.kind = Tok::Integer;
             return;
         }
@@ -386,7 +393,7 @@ private:
                 tok_.kind = Tok::Integer;
             }
             if (!ok)
-                fail(QStringLiteral("Invalid number '%1'").arg(text));
+                fail(FormatMsg(Msg(Msgs::FormTextInvalidNumberText), {text}));
             return;
         }
         tok_.kind = Tok::Symbol;
@@ -409,7 +416,7 @@ private:
                 ++pos_;
                 while (true) {
                     if (pos_ >= s_.size() || s_.at(pos_) == '\n')
-                        fail(QStringLiteral("Unterminated string"));
+                        fail(Msg(Msgs::FormTextUnterminatedString));
                     if (s_.at(pos_) == '\'') {
                         if (pos_ + 1 < s_.size() && s_.at(pos_ + 1) == '\'') {
                             out += '\'';
@@ -436,7 +443,7 @@ private:
                 bool ok = false;
                 const uint code = s_.mid(digits, pos_ - digits).toUInt(&ok, hex ? 16 : 10);
                 if (!ok || code > 0x10FFFF)
-                    fail(QStringLiteral("Invalid character code '#%1'").arg(s_.mid(start, pos_ - start)));
+                    fail(FormatMsg(Msg(Msgs::FormTextInvalidCharCode), {s_.mid(start, pos_ - start)}));
                 out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
             } else {
                 break;

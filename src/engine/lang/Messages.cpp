@@ -279,6 +279,38 @@ QString BuiltInMessage(int n)
     case Msgs::ScriptConnectionLost: return QStringLiteral("%s (the connection to the database is lost: the statements after line %s were not run)");
     case Msgs::ScriptStoppedAtLine: return QStringLiteral("%s (the run was stopped at line %s)");
     case Msgs::ScriptSummary: return QStringLiteral("%d statement(s), %d error(s):");
+    // Faults of a form text: the reader's, with the line, and those of
+    // giving a window the properties the text names.
+    case Msgs::FormTextExpected: return QStringLiteral("'%s' expected");
+    case Msgs::FormTextCommaOrBracket: return QStringLiteral("',' or ']' expected");
+    case Msgs::FormTextAfterEnd: return QStringLiteral("Text after the final '%s'");
+    case Msgs::FormTextStringExpected: return QStringLiteral("String expected");
+    case Msgs::FormTextValueExpected: return QStringLiteral("Value expected");
+    case Msgs::FormTextNumberExpected: return QStringLiteral("Number expected");
+    case Msgs::FormTextIdentifierExpected: return QStringLiteral("Identifier expected");
+    case Msgs::FormTextIntegerExpected: return QStringLiteral("Integer expected");
+    case Msgs::FormTextInvalidValue: return QStringLiteral("Invalid property value");
+    case Msgs::FormTextInvalidBinary: return QStringLiteral("Invalid binary value");
+    case Msgs::FormTextTooDeep: return QStringLiteral("Nested more than %d levels deep");
+    case Msgs::FormTextInvalidNumber: return QStringLiteral("Invalid number");
+    case Msgs::FormTextInvalidNumberText: return QStringLiteral("Invalid number '%s'");
+    case Msgs::FormTextUnterminatedString: return QStringLiteral("Unterminated string");
+    case Msgs::FormTextInvalidCharCode: return QStringLiteral("Invalid character code '#%s'");
+    case Msgs::FormTextOnLine: return QStringLiteral("%s on line %d");
+    case Msgs::KindString: return QStringLiteral("a string");
+    case Msgs::KindInteger: return QStringLiteral("an integer");
+    case Msgs::KindNumber: return QStringLiteral("a number");
+    case Msgs::KindIdentifier: return QStringLiteral("an identifier");
+    case Msgs::KindSet: return QStringLiteral("a set");
+    case Msgs::KindList: return QStringLiteral("a list");
+    case Msgs::KindBinary: return QStringLiteral("binary data");
+    case Msgs::KindCollection: return QStringLiteral("a collection");
+    case Msgs::PropertyWrongKind: return QStringLiteral("Invalid property value (%s for a %s)");
+    case Msgs::PropertyNotInEnum: return QStringLiteral("Invalid property value ('%s' is no %s)");
+    case Msgs::PropertyNoColour: return QStringLiteral("Invalid property value ('%s' is no colour)");
+    case Msgs::PropertyMissing: return QStringLiteral("%s: Property does not exist");
+    case Msgs::PropertyReadOnly: return QStringLiteral("%s: Property is read-only");
+    case Msgs::ClassNotFound: return QStringLiteral("%s: Class %s not found");
     default: return QStringLiteral("Missing message %1. Check the \"*.lng\" file.").arg(n);
     }
 }

@@ -192,12 +192,42 @@ enum : int {
     ScriptConnectionLost = 266,
     ScriptStoppedAtLine = 267,
     ScriptSummary = 268,
+    FormTextExpected = 269,
+    FormTextCommaOrBracket = 270,
+    FormTextAfterEnd = 271,
+    FormTextStringExpected = 272,
+    FormTextValueExpected = 273,
+    FormTextNumberExpected = 274,
+    FormTextIdentifierExpected = 275,
+    FormTextIntegerExpected = 276,
+    FormTextInvalidValue = 277,
+    FormTextInvalidBinary = 278,
+    FormTextTooDeep = 279,
+    FormTextInvalidNumber = 280,
+    FormTextInvalidNumberText = 281,
+    FormTextUnterminatedString = 282,
+    FormTextInvalidCharCode = 283,
+    FormTextOnLine = 284,
+    KindString = 285,
+    KindInteger = 286,
+    KindNumber = 287,
+    KindIdentifier = 288,
+    KindSet = 289,
+    KindList = 290,
+    KindBinary = 291,
+    KindCollection = 292,
+    PropertyWrongKind = 293,
+    PropertyNotInEnum = 294,
+    PropertyNoColour = 295,
+    PropertyMissing = 296,
+    PropertyReadOnly = 297,
+    ClassNotFound = 298,
 };
 }
 
 // The highest position the program reads: a language file must have every
 // line up to here (scripts/lang-keys.sh and the language file test check).
-inline constexpr int LastMessage = Msgs::ScriptSummary;
+inline constexpr int LastMessage = Msgs::ClassNotFound;
 
 // The program's own wording of message n, what Msg(n) gives when no language
 // file fills that position; the filler text for a position nobody names.

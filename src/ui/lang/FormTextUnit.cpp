@@ -1,6 +1,9 @@
 #include "FormTextUnit.h"
 
 #include "TranslateUnit.h"
+#include "lang/LangUnit.h"
+#include "lang/Messages.h"
+#include "session/SessionState.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -240,14 +243,14 @@ Object describe(QObject* o)
 QString kindName(Value::Kind k)
 {
     switch (k) {
-    case Value::String: return QStringLiteral("a string");
-    case Value::Integer: return QStringLiteral("an integer");
-    case Value::Float: return QStringLiteral("a number");
-    case Value::Ident: return QStringLiteral("an identifier");
-    case Value::Set: return QStringLiteral("a set");
-    case Value::List: return QStringLiteral("a list");
-    case Value::Binary: return QStringLiteral("binary data");
-    case Value::Collection: return QStringLiteral("a collection");
+    case Value::String: return Msg(Msgs::KindString);
+    case Value::Integer: return Msg(Msgs::KindInteger);
+    case Value::Float: return Msg(Msgs::KindNumber);
+    case Value::Ident: return Msg(Msgs::KindIdentifier);
+    case Value::Set: return Msg(Msgs::KindSet);
+    case Value::List: return Msg(Msgs::KindList);
+    case Value::Binary: return Msg(Msgs::KindBinary);
+    case Value::Collection: return Msg(Msgs::KindCollection);
     }
     return {};
 }
@@ -271,8 +274,7 @@ bool numbersOf(const Value& v, int count, QList<qreal>& out)
 QVariant fromValue(const Value& v, QMetaType type, const QMetaProperty* prop, QString& error)
 {
     auto wrong = [&]() {
-        error = QStringLiteral("Invalid property value (%1 for a %2)")
-                    .arg(kindName(v.kind), QString::fromLatin1(type.name()));
+        error = FormatMsg(Msg(Msgs::PropertyWrongKind), {kindName(v.kind), QString::fromLatin1(type.name())});
         return QVariant();
     };
     if (prop && prop->isEnumType()) {
@@ -288,8 +290,8 @@ QVariant fromValue(const Value& v, QMetaType type, const QMetaProperty* prop, QS
         else
             return wrong();
         if (!ok) {
-            error = QStringLiteral("Invalid property value ('%1' is no %2)")
-                        .arg(v.kind == Value::Set ? v.names.join(", ") : v.text, QString::fromLatin1(e.name()));
+            error = FormatMsg(Msg(Msgs::PropertyNotInEnum),
+                              {v.kind == Value::Set ? v.names.join(", ") : v.text, QString::fromLatin1(e.name())});
             return {};
         }
         // Written as int: QObject::setProperty turns it into the enum.
@@ -384,7 +386,7 @@ QVariant fromValue(const Value& v, QMetaType type, const QMetaProperty* prop, QS
         else
             return wrong();
         if (!c.isValid()) {
-            error = QStringLiteral("Invalid property value ('%1' is no colour)").arg(v.text);
+            error = FormatMsg(Msg(Msgs::PropertyNoColour), {v.text});
             return {};
         }
         return c;
@@ -445,12 +447,12 @@ void apply(QObject* o, const Object& d, const QString& path, QStringList& errors
             if (p.name == QLatin1String("tag") || o->dynamicPropertyNames().contains(name))
                 o->setProperty(name.constData(), naturalValue(p.value));
             else
-                errors << QStringLiteral("%1: Property does not exist").arg(where);
+                errors << FormatMsg(Msg(Msgs::PropertyMissing), {where});
             continue;
         }
         const QMetaProperty prop = mo->property(index);
         if (!prop.isWritable()) {
-            errors << QStringLiteral("%1: Property is read-only").arg(where);
+            errors << FormatMsg(Msg(Msgs::PropertyReadOnly), {where});
             continue;
         }
         QString error;
@@ -460,7 +462,7 @@ void apply(QObject* o, const Object& d, const QString& path, QStringList& errors
             continue;
         }
         if (!prop.write(o, value))
-            errors << QStringLiteral("%1: Invalid property value").arg(where);
+            errors << where + QStringLiteral(": ") + Msg(Msgs::FormTextInvalidValue);
     }
     for (const Object& child : d.children) {
         const QString childPath = path + '.' + child.name;
@@ -477,7 +479,7 @@ void apply(QObject* o, const Object& d, const QString& path, QStringList& errors
             const auto it = makers().find(child.className);
             auto* parentWidget = qobject_cast<QWidget*>(o);
             if (it == makers().end() || !parentWidget || child.name.isEmpty()) {
-                errors << QStringLiteral("%1: Class %2 not found").arg(childPath, child.className);
+                errors << FormatMsg(Msg(Msgs::ClassNotFound), {childPath, child.className});
                 continue;
             }
             target = it->second(parentWidget);
