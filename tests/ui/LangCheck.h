@@ -16,6 +16,8 @@ inline const QSet<QString>& keptWords()
         "Quarlo", "SQL", "DDL", "DB", "ODBC", "BDE", "Windows", "DOS", "Dravik", "Sybase", "Anywhere", "TransForm",
         "SELECT", "COMMIT", "Index", "SQLite", "PostgreSQL", "aliases", "ini", "Ctrl", "Shift", "Alt", "Del", "Tab",
         "TAB", "Enter", "Esc", "String", "lng",
+        // driver names as the alias file writes them
+        "SQLITE", "POSTGRESQL",
         // the translation component's maker and name; the suffix of a hint's key
         "Tovel", "Lexmorph", "Hint",
         // the alias the login window is made for

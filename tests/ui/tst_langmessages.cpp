@@ -17,6 +17,7 @@
 #include "lang/LexUnit.h"
 #include "scripts/ScriptRunner.h"
 #include "session/ConnectionSetup.h"
+#include "session/Paths.h"
 #include "structure/StructureExport.h"
 #include "structure/StructureImport.h"
 #include "table/RecordOps.h"
@@ -117,6 +118,7 @@ private slots:
             "Dravik script: stopped",     "Dravik script: unknown name",   "search: not found",
             "structure import: stopped",  "structure export: warnings",  "data move: no destination",
             "alias manager: checks",      "export: replaced characters", "translation editor: hint warning",
+            "table window: repeat and delete all", "translation editor: statistics",
         };
         for (const char* language : {"English", "Bulgarian"})
             for (const char* area : areas)
@@ -215,6 +217,20 @@ private slots:
             texts << ReplacedCharsText(summary);
         } else if (area == "translation editor: hint warning") {
             texts << HintPrefixWarning();
+        } else if (area == "table window: repeat and delete all") {
+            TDbTableForm* w = fx.open("S");
+            QVERIFY(w);
+            fx.prompter.clear();
+            fx.prompter.answers << Mb::IdOk;
+            QCOMPARE(RepeatFieldValue(*fx.table(w), 1), 2);
+            DeleteAllRecords(*fx.table(w));
+            QVERIFY(fx.table(w)->isEmpty());
+            // the progress labels of both jobs
+            QCOMPARE(progress.calls.filter("label:").size(), 2);
+        } else if (area == "translation editor: statistics") {
+            LangMerge merge;
+            merge.Translated = 3;
+            texts << MergeStatistics(merge, true);
         }
         texts << shown();
         texts.removeAll(QString());
@@ -387,7 +403,8 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("area");
         for (const char* language : {"English", "Bulgarian"})
-            for (const char* area : {"file cannot be opened", "value is not a date", "database file not found"})
+            for (const char* area : {"file cannot be opened", "value is not a date", "database file not found",
+                                     "alias names no driver", "alias port is no number", "script file cannot be opened"})
                 QTest::addRow("%s, %s", language, area) << language << area;
     }
     void engineErrorsSpeakTheFilesLanguage()
@@ -413,8 +430,27 @@ private slots:
                 alias.driver = DriverKind::SQLite;
                 alias.database = missing;
                 Aliases::testAlias(alias);
+            } else if (area == "alias names no driver") {
+                AliasDef alias;
+                alias.name = "Q9";
+                data = {"Q9"};
+                OpenAliasDatabase(alias, QString(), "q9");
+            } else if (area == "alias port is no number") {
+                // Not raised: the alias carries its problem to where it is used.
+                fx.env->writeAliases("[Q9]\nDriver=POSTGRESQL\nDatabase=d\nPort=9x\n");
+                const QList<AliasDef> aliases = Aliases::load();
+                QCOMPARE(aliases.size(), 1);
+                error = aliases.first().problem;
+                data = {"9x", Paths::aliasFile(), "Q9"};
+            } else if (area == "script file cannot be opened") {
+                // Not raised: the run's result, shown in the results window.
+                QFile f(missing);
+                QVERIFY(!f.open(QIODevice::ReadOnly));
+                data << f.errorString();
+                error = RunScript(missing, {}).text;
             }
-            QFAIL("no error was raised");
+            if (error.isEmpty())
+                QFAIL("no error was raised");
         } catch (const DbError& e) {
             error = e.message();
         }

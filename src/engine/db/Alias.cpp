@@ -57,8 +57,7 @@ AliasDef fromSection(const IniFile& ini, const QString& section)
     a.port = port.isEmpty() ? -1 : port.toInt(&portOk);
     if (!portOk) {
         a.port = -1;
-        a.problem = QStringLiteral("The alias %1 in \"%2\" has a port that is no number: %3")
-                        .arg(section, Paths::aliasFile(), port);
+        a.problem = FormatMsg(Msg(Msgs::AliasPortNotNumber), {section, Paths::aliasFile(), port});
     }
     a.user = ini.value(section, "User");
     a.hasPassword = ini.valueExists(section, "Password");

@@ -32,7 +32,7 @@ QString errorText(const QSqlError& e)
     if (t.isEmpty())
         t = e.text().trimmed();
     if (t.isEmpty())
-        t = QStringLiteral("Unknown database error.");
+        t = Msg(Msgs::UnknownDatabaseError);
     return t;
 }
 
@@ -135,7 +135,7 @@ DbError Connection::failure(const QSqlError& error)
     QString message = errorText(error);
     if (kind == DbError::Connection && error.databaseText().trimmed().isEmpty()
         && error.driverText().trimmed().isEmpty())
-        message = QStringLiteral("The connection to the database is lost.");
+        message = Msg(Msgs::ConnectionLost);
     return DbError(message, kind);
 }
 
@@ -192,10 +192,8 @@ static bool IsOdbcLoginRefusal(const QSqlError& error)
 QSqlDatabase OpenAliasDatabase(const AliasDef& alias, const QString& loginUser, const QString& connectionName)
 {
     if (alias.driver == DriverKind::Unknown)
-        throw DbError(alias.file.isEmpty()
-                          ? QStringLiteral("The alias %1 names no known driver (SQLITE, POSTGRESQL or ODBC).").arg(alias.name)
-                          : QStringLiteral("The alias %1 in \"%2\" names no known driver (SQLITE, POSTGRESQL or ODBC).")
-                                .arg(alias.name, alias.file));
+        throw DbError(alias.file.isEmpty() ? FormatMsg(Msg(Msgs::AliasNoDriver), {alias.name})
+                                           : FormatMsg(Msg(Msgs::AliasFileNoDriver), {alias.name, alias.file}));
     const Dialect& d = Dialect::forKind(alias.driver);
     if (!QSqlDatabase::isDriverAvailable(d.qtDriver()))
         throw DbError(FormatMsg(Msg(Msgs::DriverNotInstalled), {d.qtDriver()}));

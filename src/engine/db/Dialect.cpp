@@ -31,7 +31,7 @@ bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$
 {
     const QSqlError e = q.lastError();
     const QString text = e.databaseText().trimmed().isEmpty() ? e.text().trimmed() : e.databaseText().trimmed();
-    throw DbError(text.isEmpty() ? QStringLiteral("Unknown database error.") : text);
+    throw DbError(text.isEmpty() ? Msg(Msgs::UnknownDatabaseError) : text);
 }
 
 void execOrRaise(QSqlQuery& q, const QString& sql)

@@ -215,7 +215,7 @@ bool StatementWatch::tick(bool interruptible)
         QString label = w.text.simplified();
         if (label.size() > 80)
             label = label.left(77) + QStringLiteral("...");
-        progress.statementBusy(label.isEmpty() ? QStringLiteral("Running the statement...") : label);
+        progress.statementBusy(label.isEmpty() ? Msg(Msgs::RunningStatement) : label);
     }
     if (!progress.cancelRequested() || !interruptible)
         return false;

@@ -143,11 +143,11 @@ LangMerge MergeSection(const QStringList& originals, const QStringList& current,
 QString MergeStatistics(const LangMerge& merge, bool showAllHints)
 {
     QStringList out;
-    out << QStringLiteral("Items:           ") + QString::number(merge.Lines.size());
+    out << FormatMsg(Msg(Msgs::MergeItems), {QString::number(merge.Lines.size())});
     if (showAllHints)
-        out << QStringLiteral("Missing hints:   ") + QString::number(merge.MissingHints);
-    out << QStringLiteral("Translated:      ") + QString::number(merge.Translated);
-    out << QStringLiteral("Not translated:  ") + QString::number(merge.NotTranslated);
+        out << FormatMsg(Msg(Msgs::MergeMissingHints), {QString::number(merge.MissingHints)});
+    out << FormatMsg(Msg(Msgs::MergeTranslated), {QString::number(merge.Translated)});
+    out << FormatMsg(Msg(Msgs::MergeNotTranslated), {QString::number(merge.NotTranslated)});
     return out.join('\n');
 }
 

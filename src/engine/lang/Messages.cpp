@@ -311,6 +311,37 @@ QString BuiltInMessage(int n)
     case Msgs::PropertyMissing: return QStringLiteral("%s: Property does not exist");
     case Msgs::PropertyReadOnly: return QStringLiteral("%s: Property is read-only");
     case Msgs::ClassNotFound: return QStringLiteral("%s: Class %s not found");
+    // Engine and window texts that name no other group: driver and alias
+    // faults, file names, progress labels, the alias manager's lines and
+    // captions, the translation editor's statistics, the file dialog.
+    case Msgs::UnknownDatabaseError: return QStringLiteral("Unknown database error.");
+    case Msgs::ConnectionLost: return QStringLiteral("The connection to the database is lost.");
+    case Msgs::AliasNoDriver: return QStringLiteral("The alias %s names no known driver (SQLITE, POSTGRESQL or ODBC).");
+    case Msgs::AliasFileNoDriver: return QStringLiteral("The alias %s in \"%s\" names no known driver (SQLITE, POSTGRESQL or ODBC).");
+    case Msgs::AliasPortNotNumber: return QStringLiteral("The alias %s in \"%s\" has a port that is no number: %s");
+    case Msgs::StandardInput: return QStringLiteral("standard input");
+    case Msgs::NoTemporaryFile: return QStringLiteral("Cannot read file \"%s\": no temporary file for it. %s");
+    case Msgs::TemporaryCopyNotWritten: return QStringLiteral("Cannot read file \"%s\": its temporary copy cannot be written. %s");
+    case Msgs::RunningStatement: return QStringLiteral("Running the statement...");
+    case Msgs::RepeatingValue: return QStringLiteral("Repeating the value \"%s\"...");
+    case Msgs::DeletingAllRecords: return QStringLiteral("Deleting all records...");
+    case Msgs::StructureImportFailed: return QStringLiteral("The import of the database structure failed.");
+    case Msgs::AliasSqliteFile: return QStringLiteral("SQLite file %s");
+    case Msgs::AliasPgDatabase: return QStringLiteral("PostgreSQL database %s on %s");
+    case Msgs::AliasPgDatabaseAs: return QStringLiteral("PostgreSQL database %s on %s as %s");
+    case Msgs::AliasOdbcSource: return QStringLiteral("ODBC data source %s");
+    case Msgs::AliasUnknownDriver: return QStringLiteral("Unknown driver");
+    case Msgs::AliasLocalServer: return QStringLiteral("local server");
+    case Msgs::AliasNewName: return QStringLiteral("(new alias)");
+    case Msgs::CaptionNewAlias: return QStringLiteral("New Alias");
+    case Msgs::CaptionEditAlias: return QStringLiteral("Edit Alias");
+    case Msgs::CaptionCopyAlias: return QStringLiteral("Copy Alias");
+    case Msgs::MergeItems: return QStringLiteral("Items:           %s");
+    case Msgs::MergeMissingHints: return QStringLiteral("Missing hints:   %s");
+    case Msgs::MergeTranslated: return QStringLiteral("Translated:      %s");
+    case Msgs::MergeNotTranslated: return QStringLiteral("Not translated:  %s");
+    case Msgs::RecentFiles: return QStringLiteral("&Recent files:");
+    case Msgs::DialogSaveAs: return QStringLiteral("Save As");
     default: return QStringLiteral("Missing message %1. Check the \"*.lng\" file.").arg(n);
     }
 }

@@ -222,12 +222,40 @@ enum : int {
     PropertyMissing = 296,
     PropertyReadOnly = 297,
     ClassNotFound = 298,
+    UnknownDatabaseError = 299,
+    ConnectionLost = 300,
+    AliasNoDriver = 301,
+    AliasFileNoDriver = 302,
+    AliasPortNotNumber = 303,
+    StandardInput = 304,
+    NoTemporaryFile = 305,
+    TemporaryCopyNotWritten = 306,
+    RunningStatement = 307,
+    RepeatingValue = 308,
+    DeletingAllRecords = 309,
+    StructureImportFailed = 310,
+    AliasSqliteFile = 311,
+    AliasPgDatabase = 312,
+    AliasPgDatabaseAs = 313,
+    AliasOdbcSource = 314,
+    AliasUnknownDriver = 315,
+    AliasLocalServer = 316,
+    AliasNewName = 317,
+    CaptionNewAlias = 318,
+    CaptionEditAlias = 319,
+    CaptionCopyAlias = 320,
+    MergeItems = 321,
+    MergeMissingHints = 322,
+    MergeTranslated = 323,
+    MergeNotTranslated = 324,
+    RecentFiles = 325,
+    DialogSaveAs = 326,
 };
 }
 
 // The highest position the program reads: a language file must have every
 // line up to here (scripts/lang-keys.sh and the language file test check).
-inline constexpr int LastMessage = Msgs::ClassNotFound;
+inline constexpr int LastMessage = Msgs::DialogSaveAs;
 
 // The program's own wording of message n, what Msg(n) gives when no language
 // file fills that position; the filler text for a position nobody names.

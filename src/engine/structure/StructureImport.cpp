@@ -179,7 +179,7 @@ QString ImportStructure(const QString& fileName, StructureServer server)
     } catch (const DbError& e) {
         result = e.message();
         if (result.isEmpty())
-            result = QStringLiteral("The import of the database structure failed.");
+            result = Msg(Msgs::StructureImportFailed);
     }
 
     if (result.isEmpty()) {

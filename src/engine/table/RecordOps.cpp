@@ -37,7 +37,7 @@ int RepeatFieldValue(Dataset& dataset, int fieldIndex)
     bool cancelled = false;
     dataset.disableControls();
     try {
-        RowJobProgress job(QStringLiteral("Repeating the value \"") + value + QStringLiteral("\"..."));
+        RowJobProgress job(FormatMsg(Msg(Msgs::RepeatingValue), {value}));
         while (!dataset.eof()) {
             if (job.cancelled(changed)) {
                 cancelled = true;
@@ -88,7 +88,7 @@ void DeleteAllRecords(Dataset& dataset)
         return;
     dataset.disableControls();
     try {
-        RowJobProgress job(QStringLiteral("Deleting all records..."));
+        RowJobProgress job(Msg(Msgs::DeletingAllRecords));
         dataset.first();
         qint64 deleted = 0;
         while (!dataset.isEmpty()) {

@@ -2,6 +2,9 @@
 
 #include "CodePage.h"
 #include "FileWrite.h"
+#include "lang/LangUnit.h"
+#include "lang/Messages.h"
+#include "session/SessionState.h"
 
 #include <QDir>
 #include <QTemporaryFile>
@@ -24,17 +27,17 @@ LineReader::~LineReader() = default;
 
 void LineReader::setReadError(const QFileDevice& device)
 {
-    error_ = QStringLiteral("Cannot read file \"%1\". %2").arg(displayName_, device.errorString());
+    error_ = FormatMsg(Msg(Msgs::CannotReadFile), {displayName_, device.errorString()});
 }
 
 bool LineReader::open(const QString& fileName)
 {
     const bool standardInput = fileName == StandardInput;
-    displayName_ = standardInput ? QStringLiteral("standard input") : fileName;
+    displayName_ = standardInput ? Msg(Msgs::StandardInput) : fileName;
     const bool opened = standardInput ? file_.open(stdin, QIODevice::ReadOnly)
                                       : (file_.setFileName(fileName), file_.open(QIODevice::ReadOnly));
     if (!opened) {
-        error_ = QStringLiteral("Cannot open file \"%1\". %2").arg(displayName_, file_.errorString());
+        error_ = FormatMsg(Msg(Msgs::CannotOpenFile), {displayName_, file_.errorString()});
         return false;
     }
     // A pipe can be read only once: it is copied aside while the encoding
@@ -43,8 +46,7 @@ bool LineReader::open(const QString& fileName)
     if (sequential) {
         spool_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/quarlo-input-XXXXXX"));
         if (!spool_->open()) {
-            error_ = QStringLiteral("Cannot read file \"%1\": no temporary file for it. %2")
-                         .arg(displayName_, spool_->errorString());
+            error_ = FormatMsg(Msg(Msgs::NoTemporaryFile), {displayName_, spool_->errorString()});
             return false;
         }
     }
@@ -77,8 +79,7 @@ bool LineReader::detectAndRewind(QIODevice& source, bool copyToSpool)
             }
             QString reason;
             if (copyToSpool && !WriteAll(*spool_, chunk, &reason)) {
-                error_ = QStringLiteral("Cannot read file \"%1\": its temporary copy cannot be written. %2")
-                             .arg(displayName_, reason);
+                error_ = FormatMsg(Msg(Msgs::TemporaryCopyNotWritten), {displayName_, reason});
                 return false;
             }
             if (!detect)
@@ -114,7 +115,7 @@ bool LineReader::detectAndRewind(QIODevice& source, bool copyToSpool)
     }
     const qint64 start = utf8_ && bom ? 3 : 0;
     if (!input.seek(start)) {
-        error_ = QStringLiteral("Cannot read file \"%1\". %2").arg(displayName_, input.errorString());
+        error_ = FormatMsg(Msg(Msgs::CannotReadFile), {displayName_, input.errorString()});
         return false;
     }
     return true;

@@ -40,20 +40,19 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption)
 QString describe(const AliasDef& a)
 {
     switch (a.driver) {
-    case DriverKind::SQLite: return QStringLiteral("SQLite file %1").arg(a.database);
+    case DriverKind::SQLite: return FormatMsg(Msg(Msgs::AliasSqliteFile), {a.database});
     case DriverKind::PostgreSQL: {
-        QString where = a.host.isEmpty() ? QStringLiteral("local server") : a.host;
+        QString where = a.host.isEmpty() ? Msg(Msgs::AliasLocalServer) : a.host;
         if (a.port > 0)
             where += u':' + QString::number(a.port);
-        QString text = QStringLiteral("PostgreSQL database %1 on %2").arg(a.database, where);
-        if (!a.user.isEmpty())
-            text += QStringLiteral(" as ") + a.user;
-        return text;
+        if (a.user.isEmpty())
+            return FormatMsg(Msg(Msgs::AliasPgDatabase), {a.database, where});
+        return FormatMsg(Msg(Msgs::AliasPgDatabaseAs), {a.database, where, a.user});
     }
-    case DriverKind::ODBC: return QStringLiteral("ODBC data source %1").arg(a.database);
+    case DriverKind::ODBC: return FormatMsg(Msg(Msgs::AliasOdbcSource), {a.database});
     case DriverKind::Unknown: break;
     }
-    return QStringLiteral("Unknown driver");
+    return Msg(Msgs::AliasUnknownDriver);
 }
 
 }
@@ -252,7 +251,7 @@ void TAliasEditForm::btTestClick()
 {
     AliasDef a = Alias();
     if (a.name.isEmpty())
-        a.name = QStringLiteral("(new alias)");
+        a.name = Msg(Msgs::AliasNewName);
     // A password typed but not to be saved is used for the test all the same.
     if (a.driver != DriverKind::SQLite && !a.hasPassword && !edPassword->text().isEmpty()) {
         a.hasPassword = true;
@@ -409,14 +408,14 @@ void TAliasManagerForm::btAddClick()
 {
     AliasDef a;
     a.driver = DriverKind::SQLite;
-    editAlias(a, QString(), QStringLiteral("New Alias"));
+    editAlias(a, QString(), Msg(Msgs::CaptionNewAlias));
 }
 
 void TAliasManagerForm::btEditClick()
 {
     AliasDef a;
     if (selectedDefinition(a))
-        editAlias(a, a.name, QStringLiteral("Edit Alias"));
+        editAlias(a, a.name, Msg(Msgs::CaptionEditAlias));
 }
 
 void TAliasManagerForm::btCopyClick()
@@ -436,7 +435,7 @@ void TAliasManagerForm::btCopyClick()
     for (int n = 2; taken(name); ++n)
         name = base + u' ' + QString::number(n);
     a.name = name;
-    editAlias(a, QString(), QStringLiteral("Copy Alias"));
+    editAlias(a, QString(), Msg(Msgs::CaptionCopyAlias));
 }
 
 void TAliasManagerForm::btTestClick()

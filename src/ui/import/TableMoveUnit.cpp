@@ -419,7 +419,7 @@ void TTableMoveForm::btSaveListClick()
         text += line + QStringLiteral("\r\n");
     try {
         if (scriptFileName_.isEmpty())
-            throw DbError(QStringLiteral("Cannot create file \"\". No such file or directory"));
+            throw DbError(FormatMsg(Msg(Msgs::CannotCreateFile), {QString(), QStringLiteral("No such file or directory")}));
         SaveWholeFile(scriptFileName_, CodePage::encodeFileText(text));
         edList->document()->setModified(false);
     } catch (const DbError& e) {

@@ -394,7 +394,7 @@ void TLexForm::btSaveClick()
         ok = f.commit();
     }
     if (!ok)
-        showError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, f.errorString()));
+        showError(FormatMsg(Msg(Msgs::CannotWriteFile), {fileName, f.errorString()}));
 }
 
 void TLexForm::btSaveEntryClick()

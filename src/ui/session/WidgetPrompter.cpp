@@ -2,6 +2,8 @@
 
 #include "LoginUnit.h"
 #include "MsgListUnit.h"
+#include "lang/Messages.h"
+#include "session/SessionState.h"
 
 #include "session/RecentFiles.h"
 
@@ -255,7 +257,7 @@ void WidgetPrompter::addRecentFiles(QFileDialog& dialog, const QStringList& file
     auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
     if (!grid || files.isEmpty())
         return;
-    auto* label = new QLabel(QStringLiteral("&Recent files:"), &dialog);
+    auto* label = new QLabel(Msg(Msgs::RecentFiles), &dialog);
     label->setObjectName(QStringLiteral("lbRecentFiles"));
     auto* box = new QComboBox(&dialog);
     box->setObjectName(QStringLiteral("cbRecentFiles"));
@@ -286,7 +288,7 @@ FileDialogResult WidgetPrompter::chooseFiles(const FileDialogRequest& request)
     if (!request.title.isEmpty())
         dialog.setWindowTitle(request.title);
     else
-        dialog.setWindowTitle(request.save ? QStringLiteral("Save As") : QStringLiteral("Open"));
+        dialog.setWindowTitle(Msg(request.save ? Msgs::DialogSaveAs : Msgs::DialogOpen));
     if (!request.initialDir.isEmpty())
         dialog.setDirectory(request.initialDir);
     const QStringList filters = nameFilters(request.filter);
