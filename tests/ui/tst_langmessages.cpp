@@ -18,6 +18,8 @@
 #include "scripts/ScriptRunner.h"
 #include "session/ConnectionSetup.h"
 #include "session/Paths.h"
+#include "structure/CatalogReader.h"
+#include "structure/DdlSource.h"
 #include "structure/StructureExport.h"
 #include "structure/StructureImport.h"
 #include "table/RecordOps.h"
@@ -118,7 +120,7 @@ private slots:
             "Dravik script: stopped",     "Dravik script: unknown name",   "search: not found",
             "structure import: stopped",  "structure export: warnings",  "data move: no destination",
             "alias manager: checks",      "export: replaced characters", "translation editor: hint warning",
-            "table window: repeat and delete all", "translation editor: statistics",
+            "table window: repeat and delete all", "translation editor: statistics", "DDL window: tree groups",
         };
         for (const char* language : {"English", "Bulgarian"})
             for (const char* area : areas)
@@ -227,6 +229,12 @@ private slots:
             QVERIFY(fx.table(w)->isEmpty());
             // the progress labels of both jobs
             QCOMPARE(progress.calls.filter("label:").size(), 2);
+        } else if (area == "DDL window: tree groups") {
+            ConnectionReader reader(fx.form->TargetDatabase);
+            const QList<DdlNode> tree = DdlSource::Open(fx.form->TargetDatabase, reader)->Tree();
+            QVERIFY(tree.size() >= 2);
+            for (const DdlNode& group : tree)
+                texts << group.text;
         } else if (area == "translation editor: statistics") {
             LangMerge merge;
             merge.Translated = 3;

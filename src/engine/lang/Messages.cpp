@@ -342,6 +342,11 @@ QString BuiltInMessage(int n)
     case Msgs::MergeNotTranslated: return QStringLiteral("Not translated:  %s");
     case Msgs::RecentFiles: return QStringLiteral("&Recent files:");
     case Msgs::DialogSaveAs: return QStringLiteral("Save As");
+    // The DDL window's tree groups and the SQL export's dialog caption.
+    case Msgs::DialogExportSql: return QStringLiteral("Export to SQL");
+    case Msgs::DdlTables: return QStringLiteral("Tables");
+    case Msgs::DdlViews: return QStringLiteral("Views");
+    case Msgs::DdlProcedures: return QStringLiteral("Procedures & Functions");
     default: return QStringLiteral("Missing message %1. Check the \"*.lng\" file.").arg(n);
     }
 }

@@ -250,12 +250,16 @@ enum : int {
     MergeNotTranslated = 324,
     RecentFiles = 325,
     DialogSaveAs = 326,
+    DialogExportSql = 327,
+    DdlTables = 328,
+    DdlViews = 329,
+    DdlProcedures = 330,
 };
 }
 
 // The highest position the program reads: a language file must have every
 // line up to here (scripts/lang-keys.sh and the language file test check).
-inline constexpr int LastMessage = Msgs::DialogSaveAs;
+inline constexpr int LastMessage = Msgs::DdlProcedures;
 
 // The program's own wording of message n, what Msg(n) gives when no language
 // file fills that position; the filler text for a position nobody names.

@@ -23,7 +23,7 @@ public:
     QList<DdlNode> Tree() override
     {
         qint64 id = 0;
-        DdlNode tables{QStringLiteral("Tables"), 0, DdlGroup, {}};
+        DdlNode tables{Msg(Msgs::DdlTables), 0, DdlGroup, {}};
         QHash<QString, qsizetype> tableAt;
         const CatalogRows t = reader_.rows(QStringLiteral(
             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
@@ -39,7 +39,7 @@ public:
             if (at >= 0)
                 tables.children[at].children << DdlNode{row.value(0).toString(), ++id, DdlTrigger, {}};
         }
-        DdlNode views{QStringLiteral("Views"), 0, DdlGroup, {}};
+        DdlNode views{Msg(Msgs::DdlViews), 0, DdlGroup, {}};
         const CatalogRows v =
             reader_.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY name"));
         for (const QString& name : v.firstColumn())
@@ -104,7 +104,7 @@ public:
     QList<DdlNode> Tree() override
     {
         const QString schema = QString::fromLatin1(kUserSchema);
-        DdlNode tables{QStringLiteral("Tables"), 0, DdlGroup, {}};
+        DdlNode tables{Msg(Msgs::DdlTables), 0, DdlGroup, {}};
         QHash<qint64, qsizetype> tableAt;
         const CatalogRows t = reader_.rows(
             QStringLiteral("SELECT c.oid, %1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
@@ -123,7 +123,7 @@ public:
                 tables.children[at].children << DdlNode{row.value(1).toString(), row.value(0).toLongLong(),
                                                         DdlTrigger, {}};
         }
-        DdlNode views{QStringLiteral("Views"), 0, DdlGroup, {}};
+        DdlNode views{Msg(Msgs::DdlViews), 0, DdlGroup, {}};
         const CatalogRows v = reader_.rows(
             QStringLiteral("SELECT c.oid, %1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
                            "WHERE c.relkind = 'v' AND ")
@@ -131,7 +131,7 @@ public:
             + schema + QStringLiteral("ORDER BY 2"));
         for (const QVariantList& row : v.rows)
             views.children << DdlNode{row.value(1).toString(), row.value(0).toLongLong(), DdlView, {}};
-        DdlNode procs{QStringLiteral("Procedures & Functions"), 0, DdlGroup, {}};
+        DdlNode procs{Msg(Msgs::DdlProcedures), 0, DdlGroup, {}};
         const CatalogRows p = reader_.rows(
             QStringLiteral("SELECT p.oid, %1 || '(' || pg_get_function_identity_arguments(p.oid) || ')' "
                            "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "

@@ -106,7 +106,7 @@ public:
 
     QList<DdlNode> Tree() override
     {
-        DdlNode tables{QStringLiteral("Tables"), 0, DdlGroup, {}};
+        DdlNode tables{Msg(Msgs::DdlTables), 0, DdlGroup, {}};
         const CatalogRows t = reader_.rows(tablesOf(QStringLiteral("BASE")));
         for (const QVariantList& row : t.rows) {
             DdlNode table{row.value(1).toString(), row.value(0).toLongLong(), DdlTable, {}};
@@ -115,10 +115,10 @@ public:
                 table.children << DdlNode{tr.value(1).toString(), tr.value(0).toLongLong(), DdlTrigger, {}};
             tables.children << table;
         }
-        DdlNode views{QStringLiteral("Views"), 0, DdlGroup, {}};
+        DdlNode views{Msg(Msgs::DdlViews), 0, DdlGroup, {}};
         for (const QVariantList& row : reader_.rows(tablesOf(QStringLiteral("VIEW"))).rows)
             views.children << DdlNode{row.value(1).toString(), row.value(0).toLongLong(), DdlView, {}};
-        DdlNode procs{QStringLiteral("Procedures & Functions"), 0, DdlGroup, {}};
+        DdlNode procs{Msg(Msgs::DdlProcedures), 0, DdlGroup, {}};
         const CatalogRows p = reader_.rows(
             QStringLiteral("Select proc_id, proc_name from sys.sysprocedure where creator=1 order by proc_name asc"));
         for (const QVariantList& row : p.rows)
@@ -258,7 +258,7 @@ public:
     QList<DdlNode> Tree() override
     {
         names_ = connection_.dialect().tableNames(connection_.db(), true);
-        DdlNode tables{QStringLiteral("Tables"), 0, DdlGroup, {}};
+        DdlNode tables{Msg(Msgs::DdlTables), 0, DdlGroup, {}};
         for (qsizetype i = 0; i < names_.size(); ++i)
             tables.children << DdlNode{names_.at(i), i, DdlTable, {}};
         return {tables};

@@ -291,7 +291,7 @@ void TDbTableForm::ExportSql()
                                           : ExportSource(*DataSet, exportColumnsOf(GridColumns(), *DataSet));
     QString message;
     try {
-        reportExport(::ExportSql(source, QStringLiteral("Export to SQL"), QString(), message, ExportTableName()),
+        reportExport(::ExportSql(source, Msg(Msgs::DialogExportSql), QString(), message, ExportTableName()),
                      message);
     } catch (const DbError& e) {
         MessageBox(e.message(), Msg(Msgs::CaptionExportError), Mb::Ok | Mb::IconStop);
