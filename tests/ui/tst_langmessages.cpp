@@ -15,9 +15,12 @@
 #include "lang/LangEdit.h"
 #include "lang/LangUnit.h"
 #include "lang/LexUnit.h"
+#include "lang/Messages.h"
 #include "scripts/ScriptRunner.h"
 #include "session/ConnectionSetup.h"
 #include "session/Paths.h"
+#include "session/RecentFiles.h"
+#include "session/WidgetPrompter.h"
 #include "structure/CatalogReader.h"
 #include "structure/DdlSource.h"
 #include "structure/StructureExport.h"
@@ -28,6 +31,7 @@
 #include "text/Numbers.h"
 
 #include <QFile>
+#include <QFileDialog>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -35,6 +39,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -400,6 +405,48 @@ private slots:
         QCOMPARE(found.join(' '), numbers);
         QVERIFY2(!LangCheck::inOtherLanguage(language, words), qPrintable(shownText));
         QVERIFY2(LangCheck::hasCyrillic(words) == (language == "Bulgarian"), qPrintable(shownText));
+    }
+    // The program's own parts of the file dialog, the caption it takes when
+    // the caller gives none and the row of recent files, speak the file's
+    // language; the rest of the dialog is Qt's.
+    void fileDialogSpeaksTheFilesLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("save");
+        for (const char* language : {"English", "Bulgarian"}) {
+            QTest::addRow("%s, save", language) << language << true;
+            QTest::addRow("%s, open", language) << language << false;
+        }
+    }
+    void fileDialogSpeaksTheFilesLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, save);
+        QVERIFY(startWithLanguage(language));
+        FileDialogRequest request;
+        request.save = save;
+        request.filter = Msg(Msgs::FilterTextFiles);
+        RecentFiles::add(RecentFiles::kindOf(request), {fx.env->writeFile("a.txt", "1")});
+        QStringList texts;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll.stop();
+            texts << dialog->windowTitle();
+            if (auto* label = dialog->findChild<QLabel*>("lbRecentFiles"))
+                texts << label->text();
+            dialog->reject();
+        });
+        poll.start(20);
+        WidgetPrompter prompter;
+        QVERIFY(!prompter.chooseFiles(request).accepted);
+        QCOMPARE(texts.size(), 2);
+        for (const QString& text : texts) {
+            QVERIFY2(!LangCheck::inOtherLanguage(language, text), qPrintable(text));
+            QVERIFY2(LangCheck::hasCyrillic(text) == (language == "Bulgarian"), qPrintable(text));
+        }
     }
     // The errors the engine raises itself reach the user in boxes: a file that
     // cannot be read, an import value that is not a date, an alias whose
