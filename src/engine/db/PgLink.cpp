@@ -31,6 +31,8 @@ enum : Oid {
 // caller that reads one value does not make the server produce thousands.
 constexpr int kFirstChunkRows = 64;
 constexpr int kChunkRows = 2048;
+// Rows read between two looks at the socket while a chunk is on its way.
+constexpr int kRowsPerTake = 128;
 
 int digits(const char* s, int count)
 {
@@ -540,6 +542,11 @@ bool ChunkCursor::next()
 {
     if (row_ + 1 < rows_) {
         ++row_;
+        // The chunk on its way is taken off the socket now and then: once
+        // the socket's buffers are full the server would stop and wait
+        // for us instead of making the rest of the chunk.
+        if (sentWant_ && row_ % kRowsPerTake == 0)
+            PQconsumeInput(conn_);
         return true;
     }
     if (last_)
