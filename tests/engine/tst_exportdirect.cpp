@@ -237,7 +237,18 @@ void fillPostgres(Connection& c, int rows, quint32 seed)
             }
             case 4: {
                 static const double edges[] = {0.1, 1.5, -2.5, 3.4e38, 1e-30, 0, 123.456, 79.19, -0.0};
-                cells << bound(edges[v.below(std::size(edges))]);
+                if (v.below(2) == 0) {
+                    cells << bound(edges[v.below(std::size(edges))]);
+                    break;
+                }
+                // Any finite single-precision value: the server writes
+                // its own shortest digits of it.
+                float f;
+                do {
+                    const quint32 bits = quint32(v.below(65536)) << 16 | quint32(v.below(65536));
+                    std::memcpy(&f, &bits, sizeof f);
+                } while (!std::isfinite(f));
+                cells << bound(double(f));
                 break;
             }
             case 5: {

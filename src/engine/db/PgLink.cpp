@@ -31,6 +31,8 @@ enum : Oid {
 // caller that reads one value does not make the server produce thousands.
 constexpr int kFirstChunkRows = 64;
 constexpr int kChunkRows = 2048;
+// Rows read between two looks at the socket while a chunk is on its way.
+constexpr int kRowsPerTake = 128;
 
 int digits(const char* s, int count)
 {
@@ -453,6 +455,8 @@ ChunkCursor::ChunkCursor(PGconn* conn, const QString& select, const QVariantList
     guarded(conn_, "DECLARE " + name_ + " NO SCROLL CURSOR FOR " + select.toUtf8(), binds);
     fetch();
     record_ = recordOf(chunk_.get());
+    for (int k = 0; k < PQnfields(chunk_.get()); ++k)
+        types_.push_back(PQftype(chunk_.get(), k));
 }
 
 ChunkCursor::~ChunkCursor()
@@ -538,6 +542,11 @@ bool ChunkCursor::next()
 {
     if (row_ + 1 < rows_) {
         ++row_;
+        // The chunk on its way is taken off the socket now and then: once
+        // the socket's buffers are full the server would stop and wait
+        // for us instead of making the rest of the chunk.
+        if (sentWant_ && row_ % kRowsPerTake == 0)
+            PQconsumeInput(conn_);
         return true;
     }
     if (last_)
@@ -559,15 +568,16 @@ QVariant ChunkCursor::value(int column) const
 bool ChunkCursor::rawValue(int column, RawValue& out) const
 {
     const PGresult* r = chunk_.get();
-    if (!r || row_ < 0 || row_ >= rows_ || column < 0 || column >= PQnfields(r))
+    if (!r || row_ < 0 || row_ >= rows_ || column < 0 || column >= int(types_.size()))
         return false;
-    if (PQgetisnull(r, row_, column)) {
+    // A NULL has length 0: only an empty value needs the second look.
+    const int len = PQgetlength(r, row_, column);
+    if (len == 0 && PQgetisnull(r, row_, column)) {
         out.type = RawValue::Null;
         return true;
     }
     const char* s = PQgetvalue(r, row_, column);
-    const int len = PQgetlength(r, row_, column);
-    switch (PQftype(r, column)) {
+    switch (types_[size_t(column)]) {
     case BoolOid: case ByteaOid:
         return false;
     case Int2Oid: case Int4Oid: case Int8Oid: case OidOid: {
@@ -578,11 +588,14 @@ bool ChunkCursor::rawValue(int column, RawValue& out) const
         return ec == std::errc() && end == s + len;
     }
     case Float4Oid: case Float8Oid: {
-        // Correctly rounded as strtod is, so the same double; the words
-        // (NaN, Infinity) are left to valueAt.
-        const auto [end, ec] = std::from_chars(s, s + len, out.real);
-        out.type = RawValue::Real;
-        return ec == std::errc() && end == s + len && std::isfinite(out.real);
+        // The server's digits; the words (NaN, Infinity) are left to valueAt.
+        const char lead = len > 1 && s[0] == '-' ? s[1] : s[0];
+        if (lead < '0' || lead > '9')
+            return false;
+        out.type = RawValue::RealText;
+        out.data = s;
+        out.size = len;
+        return true;
     }
     default:
         out.type = RawValue::Text;

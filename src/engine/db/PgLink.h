@@ -131,6 +131,7 @@ private:
     std::optional<DbError> aheadError_; // or the failure it brought
     Result chunk_;
     QSqlRecord record_;
+    std::vector<unsigned> types_; // the columns' type oids
     int row_ = -1;
     int rows_ = 0;
     bool last_ = false; // the last chunk was fetched

@@ -8,11 +8,13 @@
 // A value of the current row as the driver holds it, for writers that make
 // their bytes from it without a QVariant (the exports). Text is UTF-8.
 struct RawValue {
-    enum Type : unsigned char { Null, Integer, Real, Text, Blob };
+    // RealText: a real as the decimal text the server wrote for it; its
+    // value is the double std::from_chars reads of that text.
+    enum Type : unsigned char { Null, Integer, Real, Text, Blob, RealText };
     Type type = Null;
     qint64 integer = 0;
     double real = 0;
-    const char* data = nullptr; // Text and Blob: valid until the cursor moves
+    const char* data = nullptr; // Text, Blob, RealText: valid until the cursor moves
     qsizetype size = 0;
 };
 

@@ -24,6 +24,24 @@ void appendInteger(ByteLine& out, qint64 value)
     appendBytes(out, digits, end - digits);
 }
 
+// Whether a number text has at most 15 significant digits: such a decimal
+// is the shortest text of the double it reads as (no two of them read as
+// the same double), so formatting its digits gives what formatting the
+// double gives, without reading and writing the double.
+bool fewSignificantDigits(const char* s, qsizetype size)
+{
+    const char* const end = s + size;
+    if (s < end && *s == '-')
+        ++s;
+    while (s < end && (*s == '0' || *s == '.'))
+        ++s;
+    int count = 0;
+    for (; s < end; ++s)
+        if (*s >= '0' && *s <= '9' && ++count > 15)
+            return false;
+    return true;
+}
+
 int twoDigits(const char* s)
 {
     if (s[0] < '0' || s[0] > '9' || s[1] < '0' || s[1] > '9')
@@ -136,6 +154,23 @@ void FastRows::appendValue(ByteLine& out, int column, qint64& replaced) const
         if (v.type == RawValue::Real) {
             char text[PlainNumberChars];
             const int n = FormatPlainChars(c.required, c.places, v.real, text);
+            if (n >= 0) {
+                appendBytes(out, text, n);
+                return;
+            }
+        } else if (v.type == RawValue::RealText) {
+            // Plain digits format as they stand (other forms, an exponent,
+            // return -1 there); the rest as the double they read as.
+            char text[PlainNumberChars];
+            int n = fewSignificantDigits(v.data, v.size)
+                ? FormatPlainDigits(c.required, c.places, v.data, v.size, text)
+                : -1;
+            if (n < 0) {
+                double real = 0;
+                const auto [end, ec] = std::from_chars(v.data, v.data + v.size, real);
+                if (ec == std::errc() && end == v.data + v.size)
+                    n = FormatPlainChars(c.required, c.places, real, text);
+            }
             if (n >= 0) {
                 appendBytes(out, text, n);
                 return;

@@ -52,4 +52,5 @@ private:
     bool shown_ = false;
     QElapsedTimer clock_;
     qint64 lastShown_ = -1;
+    unsigned calls_ = 0;
 };

@@ -69,7 +69,11 @@ void appendCp1251(QByteArray& out, QStringView text, qint64& replaced)
     out.resize(start + written);
 }
 
-char* writeUtf8AsCp1251(char* d, const char* utf8, qsizetype size, Utf8Escape escape)
+namespace {
+// One loop per escape mode: the mode is asked once per value, not once
+// per byte.
+template <Utf8Escape escape>
+char* writeUtf8AsCp1251In(char* d, const char* utf8, qsizetype size)
 {
     const Cp1251Table& table = cp1251Table();
     const auto* s = reinterpret_cast<const unsigned char*>(utf8);
@@ -79,7 +83,7 @@ char* writeUtf8AsCp1251(char* d, const char* utf8, qsizetype size, Utf8Escape es
         const unsigned char c = *s;
         if (c < 0x80) {
             ++s;
-            if (escape == Utf8Escape::Backslash) {
+            if constexpr (escape == Utf8Escape::Backslash) {
                 switch (c) {
                 case '\t': *d++ = '\\'; *d++ = '-'; continue;
                 case '\r': *d++ = '\\'; *d++ = '.'; continue;
@@ -87,8 +91,9 @@ char* writeUtf8AsCp1251(char* d, const char* utf8, qsizetype size, Utf8Escape es
                 case '\\': *d++ = '\\'; *d++ = '\\'; continue;
                 default: break;
                 }
-            } else if (escape == Utf8Escape::DoubledQuote && c == '\'') {
-                *d++ = '\'';
+            } else if constexpr (escape == Utf8Escape::DoubledQuote) {
+                if (c == '\'')
+                    *d++ = '\'';
             }
             *d++ = char(c);
             continue;
@@ -118,6 +123,16 @@ char* writeUtf8AsCp1251(char* d, const char* utf8, qsizetype size, Utf8Escape es
         *d++ = char(b);
     }
     return d;
+}
+}
+
+char* writeUtf8AsCp1251(char* d, const char* utf8, qsizetype size, Utf8Escape escape)
+{
+    switch (escape) {
+    case Utf8Escape::Backslash: return writeUtf8AsCp1251In<Utf8Escape::Backslash>(d, utf8, size);
+    case Utf8Escape::DoubledQuote: return writeUtf8AsCp1251In<Utf8Escape::DoubledQuote>(d, utf8, size);
+    default: return writeUtf8AsCp1251In<Utf8Escape::None>(d, utf8, size);
+    }
 }
 
 bool appendUtf8AsCp1251(QByteArray& out, const char* utf8, qsizetype size, Utf8Escape escape)
