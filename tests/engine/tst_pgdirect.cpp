@@ -164,6 +164,47 @@ private slots:
         QCOMPARE(rowsOf(*db, "SELECT COUNT(*) FROM pgd_t"), (QList<QVariantList>{{10010}}));
     }
 
+    // A row the server cannot make (a division by zero at row 7000) fails
+    // the read with the server's message, also when the chunk holding it and
+    // the one after it were asked for ahead; the rows before it were read,
+    // the work done before the cursor stays, the transaction stays usable.
+    void failureInAChunk_data()
+    {
+        QTest::addColumn<bool>("readAhead");
+        QTest::newRow("chunk by chunk") << false;
+        QTest::newRow("read ahead") << true;
+    }
+    void failureInAChunk()
+    {
+        QFETCH(bool, readAhead);
+        CONNECT_OR_SKIP();
+        db->setReadAhead(readAhead);
+        db->execute("CREATE TABLE pgd_f (id INTEGER)");
+        db->execute("INSERT INTO pgd_f SELECT i FROM generate_series(1, 12000) i");
+        // No ORDER BY: a sort would make every value before the first row.
+        auto cursor = db->openCursor("SELECT id, 1 / (id - 7000) FROM pgd_f");
+        int n = 0;
+        QString error;
+        try {
+            while (cursor->next())
+                QCOMPARE(cursor->value(0).toInt(), ++n);
+        } catch (const DbError& e) {
+            error = e.message();
+            QCOMPARE(e.kind(), DbError::Statement);
+        }
+        QVERIFY2(error.contains("division by zero"), qPrintable(error));
+        QVERIFY2(n < 7000 && n >= 7000 - 2048, qPrintable(QString::number(n)));
+        cursor.reset();
+        db->execute("INSERT INTO pgd_f VALUES (-1)");
+        QCOMPARE(rowsOf(*db, "SELECT COUNT(*) FROM pgd_f"), (QList<QVariantList>{{12001}}));
+        // And a cursor reads to its end afterwards.
+        cursor = db->openCursor("SELECT id FROM pgd_f");
+        int rows = 0;
+        while (cursor->next())
+            ++rows;
+        QCOMPARE(rows, 12001);
+    }
+
     void bulkAppendReportsExactlyTheRefusedRows_data()
     {
         QTest::addColumn<QList<int>>("bad");

@@ -13,6 +13,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <tuple>
 #include <cstdlib>
 #include <libpq-fe.h>
 
@@ -31,6 +32,8 @@ enum : Oid {
 // caller that reads one value does not make the server produce thousands.
 constexpr int kFirstChunkRows = 64;
 constexpr int kChunkRows = 2048;
+// Chunks asked for ahead of the one being read.
+constexpr size_t kChunksAhead = 2;
 // Rows read between two looks at the socket while a chunk is on its way.
 constexpr int kRowsPerTake = 128;
 
@@ -472,55 +475,117 @@ ChunkCursor::~ChunkCursor()
     }
 }
 
+// Each FETCH goes as its own pipeline step: savepoint, FETCH, release and a
+// sync. Several can be on their way at once, so the server starts the next
+// chunk as soon as one is written, with no round trip in between.
 void ChunkCursor::send(int want)
 {
-    Pg::settle(conn_);
-    const QByteArray sql = "SAVEPOINT " + kGuard + ";FETCH " + QByteArray::number(want) + " FROM " + name_
-        + ";RELEASE SAVEPOINT " + kGuard;
-    if (!PQsendQuery(conn_, sql.constData()))
-        throw failure(conn_, nullptr);
-    sentWant_ = want;
+    if (sentWants_.empty())
+        Pg::settle(conn_);
+    if (!piped_) {
+        if (PQenterPipelineMode(conn_) != 1)
+            throw failure(conn_, nullptr);
+        piped_ = true;
+    }
+    auto sendPlain = [this](const QByteArray& text) {
+        return PQsendQueryParams(conn_, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    };
+    const bool sent = sendPlain("SAVEPOINT " + kGuard) && sendPlain("FETCH " + QByteArray::number(want) + " FROM " + name_)
+        && sendPlain("RELEASE SAVEPOINT " + kGuard) && PQpipelineSync(conn_) == 1;
+    if (!sent) {
+        const DbError e = failure(conn_, nullptr);
+        // What went before this FETCH is still to be taken in.
+        if (sentWants_.empty())
+            endPipeline();
+        throw e;
+    }
+    sentWants_.push_back(want);
     setPending(conn_, this);
+}
+
+namespace {
+// Takes in one pipeline step of three commands and its sync: the rows, the
+// first failure; false when the connection was lost on the way.
+bool receiveStep(PGconn* conn, Result& rows, Result& failed)
+{
+    for (int k = 0; k < 3; ++k) {
+        StatementWatch::awaitPostgres(conn);
+        PGresult* r = PQgetResult(conn);
+        if (!r) {
+            if (PQstatus(conn) != CONNECTION_OK)
+                return false;
+            continue;
+        }
+        const ExecStatusType st = PQresultStatus(r);
+        if ((st == PGRES_FATAL_ERROR || st == PGRES_BAD_RESPONSE) && !failed)
+            failed.reset(r);
+        else if (st == PGRES_TUPLES_OK && !rows)
+            rows.reset(r);
+        else
+            PQclear(r);
+        while (PGresult* rest = PQgetResult(conn))
+            PQclear(rest);
+    }
+    StatementWatch::awaitPostgres(conn);
+    while (PGresult* r = PQgetResult(conn)) {
+        const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (sync)
+            return true;
+    }
+    return PQstatus(conn) == CONNECTION_OK;
+}
+}
+
+// Takes in the oldest FETCH on its way: its rows, or the failure it brought.
+// After a failure the FETCHes behind it fail too (the transaction is
+// aborted); they are taken in, and the transaction is made usable again at
+// once: whatever runs next on the connection must not find it aborted.
+void ChunkCursor::takeOne()
+{
+    const int asked = sentWants_.front();
+    sentWants_.pop_front();
+    Result rows, failed;
+    bool reached = receiveStep(conn_, rows, failed);
+    if (reached && !failed && rows) {
+        ahead_.emplace_back(std::move(rows), asked);
+        if (sentWants_.empty())
+            endPipeline();
+        return;
+    }
+    aheadError_ = failure(conn_, failed.get());
+    ahead_.clear();
+    for (; reached && !sentWants_.empty(); sentWants_.pop_front()) {
+        Result moreRows, moreFailed;
+        reached = receiveStep(conn_, moreRows, moreFailed);
+    }
+    sentWants_.clear();
+    endPipeline();
+    if (reached && PQstatus(conn_) == CONNECTION_OK)
+        exec(conn_, "ROLLBACK TO SAVEPOINT " + kGuard + ";RELEASE SAVEPOINT " + kGuard);
+}
+
+void ChunkCursor::endPipeline()
+{
+    if (piped_)
+        PQexitPipelineMode(conn_);
+    piped_ = false;
+    clearPending(conn_);
 }
 
 void ChunkCursor::settle()
 {
-    if (!sentWant_)
-        return;
-    sentWant_ = 0;
-    clearPending(conn_);
-    // The release of the savepoint is the last result; the rows are the one before.
-    Result rows, failed;
-    for (;;) {
-        StatementWatch::awaitPostgres(conn_);
-        PGresult* p = PQgetResult(conn_);
-        if (!p)
-            break;
-        if (!succeeded(p) && !failed)
-            failed.reset(p);
-        else if (PQresultStatus(p) == PGRES_TUPLES_OK)
-            rows.reset(p);
-        else
-            PQclear(p);
-    }
-    if (failed || !rows) {
-        // The transaction is made usable again at once: whatever runs next
-        // on the connection must not find it aborted.
-        aheadError_ = failure(conn_, failed.get());
-        exec(conn_, "ROLLBACK TO SAVEPOINT " + kGuard + ";RELEASE SAVEPOINT " + kGuard);
-        return;
-    }
-    ahead_ = std::move(rows);
+    while (!sentWants_.empty())
+        takeOne();
 }
 
 void ChunkCursor::fetch()
 {
     StatementWatch watch;
-    const int want = chunk_ ? kChunkRows : kFirstChunkRows;
-    if (!sentWant_ && !ahead_ && !aheadError_)
-        send(want);
-    const int asked = sentWant_ ? sentWant_ : want;
-    settle();
+    if (sentWants_.empty() && ahead_.empty() && !aheadError_)
+        send(chunk_ ? kChunkRows : kFirstChunkRows);
+    if (ahead_.empty() && !aheadError_)
+        takeOne();
     if (aheadError_) {
         const DbError e = *aheadError_;
         aheadError_.reset();
@@ -530,12 +595,16 @@ void ChunkCursor::fetch()
         last_ = true;
         throw e;
     }
-    chunk_ = std::move(ahead_);
+    int asked = 0;
+    std::tie(chunk_, asked) = std::move(ahead_.front());
+    ahead_.pop_front();
     rows_ = PQntuples(chunk_.get());
     row_ = -1;
     last_ = rows_ < asked;
-    if (readAhead_ && !last_)
-        send(kChunkRows);
+    if (readAhead_ && !last_) {
+        while (sentWants_.size() + ahead_.size() < kChunksAhead)
+            send(kChunkRows);
+    }
 }
 
 bool ChunkCursor::next()
@@ -545,7 +614,7 @@ bool ChunkCursor::next()
         // The chunk on its way is taken off the socket now and then: once
         // the socket's buffers are full the server would stop and wait
         // for us instead of making the rest of the chunk.
-        if (sentWant_ && row_ % kRowsPerTake == 0)
+        if (!sentWants_.empty() && row_ % kRowsPerTake == 0)
             PQconsumeInput(conn_);
         return true;
     }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariantList>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -95,10 +96,10 @@ void clearPending(PGconn* conn);
 // database), and only one chunk is held at a time. Each chunk is fetched
 // under a savepoint, so a failure while reading leaves the transaction usable.
 //
-// With read-ahead the next chunk is asked for as soon as one arrives, so the
-// server produces it while the caller works through the rows in hand (a
-// whole-table export then costs about the longer of the two, not their
-// sum). A chunk still on its way is taken in by `settle` before anything
+// With read-ahead the next two chunks are asked for ahead (in one pipeline),
+// so the server goes on to the next chunk without waiting for the caller,
+// who works through the rows in hand (a whole-table export then costs about
+// the longer of the two, not their sum). A chunk still on its way is taken in by `settle` before anything
 // else is sent on the connection; the helpers of this file do that.
 class ChunkCursor final : public RowCursor, private Pending {
 public:
@@ -123,12 +124,15 @@ public:
 private:
     void fetch();
     void send(int want);
+    void takeOne();
+    void endPipeline();
     PGconn* conn_;
     QByteArray name_;
     bool readAhead_ = false;
-    int sentWant_ = 0; // rows asked for by the FETCH on its way (0: none)
-    Result ahead_;     // a chunk taken in before it was wanted
-    std::optional<DbError> aheadError_; // or the failure it brought
+    bool piped_ = false;         // the connection is in pipeline mode for our FETCHes
+    std::deque<int> sentWants_;  // rows asked for by each FETCH on its way, oldest first
+    std::deque<std::pair<Result, int>> ahead_; // chunks taken in before they were wanted, with the rows asked
+    std::optional<DbError> aheadError_; // or the failure they brought
     Result chunk_;
     QSqlRecord record_;
     std::vector<unsigned> types_; // the columns' type oids
