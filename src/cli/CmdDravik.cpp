@@ -6,6 +6,9 @@
 #include "import/DravikScript.h"
 #include "scripts/ScriptRunner.h"
 #include "session/Prompter.h"
+#include "lang/LangUnit.h"
+#include "lang/Messages.h"
+#include "session/SessionState.h"
 
 #include <QFileInfo>
 #include <optional>
@@ -44,7 +47,7 @@ int runDravik(CliContext& context, const CommandArgs& args)
     const QString script = context.absolutePath(args.value(1));
     const QString source = args.option(QStringLiteral("--source")).trimmed();
     if (source.isEmpty())
-        throw UsageError(QStringLiteral("dravik needs --source ALIAS, the alias the table moves read from"));
+        throw UsageError(Msg(Msgs::CliDravikSource));
     MoveSettings settings;
     settings.where = args.option(QStringLiteral("--where"));
     settings.deleteFirst = args.flag(QStringLiteral("--delete-first"));
@@ -52,7 +55,7 @@ int runDravik(CliContext& context, const CommandArgs& args)
         bool ok = false;
         settings.recordCount = args.option(QStringLiteral("--count")).toInt(&ok);
         if (!ok || settings.recordCount < 0)
-            throw UsageError(QStringLiteral("--count takes a number of rows (0: all)"));
+            throw UsageError(Msg(Msgs::CliDravikCount));
     }
     Connection& target = context.connect(args.value(0));
     const QStringList lines = LoadScriptFile(script);
@@ -77,6 +80,6 @@ int runDravik(CliContext& context, const CommandArgs& args)
                          .arg(r.moves)
                          .arg(r.failed + r.unknown));
     if (r.stopped)
-        Console::errLine(QStringLiteral("quarlo-cli: the run was stopped after a failure"));
+        Console::errLine(QStringLiteral("quarlo-cli: ") + Msg(Msgs::CliRunStopped));
     return r.failed == 0 && r.unknown == 0 && !r.stopped ? 0 : 1;
 }

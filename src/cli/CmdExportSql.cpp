@@ -6,6 +6,9 @@
 #include "db/Query.h"
 #include "export/ExactSqlExport.h"
 #include "export/SqlExport.h"
+#include "lang/LangUnit.h"
+#include "lang/Messages.h"
+#include "session/SessionState.h"
 
 namespace {
 
@@ -47,13 +50,13 @@ int runExportSql(CliContext& context, const CommandArgs& args)
     const bool exact = args.flag(QStringLiteral("--exact"));
     bool utf8 = exact;
     if (!ExportArgs::encodingOf(args, utf8))
-        return ExportArgs::usageFailure(QStringLiteral("option '--encoding' takes utf8 or cp1251"));
+        return ExportArgs::usageFailure(Msg(Msgs::CliEncodingUtf8First));
     if (!exact && (args.options.contains(QStringLiteral("--encoding")) || args.options.contains(QStringLiteral("--to"))))
-        return ExportArgs::usageFailure(QStringLiteral("options '--encoding' and '--to' go with --exact"));
+        return ExportArgs::usageFailure(Msg(Msgs::CliExactOnly));
     SqlDialect dialect = SqlDialect::SQLite;
     const bool dialectGiven = args.options.contains(QStringLiteral("--to"));
     if (dialectGiven && !dialectOf(args.option(QStringLiteral("--to")), dialect))
-        return ExportArgs::usageFailure(QStringLiteral("option '--to' takes sqlite, postgresql or other"));
+        return ExportArgs::usageFailure(Msg(Msgs::CliTargetDatabase));
 
     Connection& connection = context.connect(args.value(0));
     const std::unique_ptr<Query> rows = ExportArgs::openRows(connection, args);
@@ -67,7 +70,7 @@ int runExportSql(CliContext& context, const CommandArgs& args)
         ExportSummary summary = ExportSqlExact(*rows, file, into, options);
         if (summary.replacedChars > 0) {
             if (file == ExportFile::StandardOutput)
-                summary.fileName = QStringLiteral("standard output");
+                summary.fileName = Msg(Msgs::StandardOutput);
             Console::errLine(QStringLiteral("quarlo-cli: ") + ReplacedCharsText(summary));
         }
         return 0;

@@ -6,6 +6,9 @@
 #include "export/TextExport.h"
 #include "session/SessionState.h"
 #include "text/CodePage.h"
+#include "lang/LangUnit.h"
+#include "lang/Messages.h"
+#include "session/SessionState.h"
 
 namespace {
 
@@ -49,9 +52,9 @@ int runExportText(CliContext& context, const CommandArgs& args)
         return ExportArgs::usageFailure(problem);
     TExportTxtOpts options;
     if (!delimiterOf(args.option(QStringLiteral("--delimiter"), QStringLiteral("tab")), options.delimiter))
-        return ExportArgs::usageFailure(QStringLiteral("option '--delimiter' takes tab, none or one character"));
+        return ExportArgs::usageFailure(Msg(Msgs::CliDelimiter));
     if (!cyrillicOf(args.option(QStringLiteral("--cyrillic"), QStringLiteral("windows")), options.cyrillicSet))
-        return ExportArgs::usageFailure(QStringLiteral("option '--cyrillic' takes windows, dos or russian"));
+        return ExportArgs::usageFailure(Msg(Msgs::CliCyrillic));
     options.headerAndFooter = !args.flag(QStringLiteral("--no-header"));
     options.columnNames = !args.flag(QStringLiteral("--no-names"));
     options.fixedWidth = args.flag(QStringLiteral("--fixed"));

@@ -5,6 +5,9 @@
 #include "db/DbError.h"
 #include "import/MoveTableData.h"
 #include "scripts/ScriptLog.h"
+#include "lang/LangUnit.h"
+#include "lang/Messages.h"
+#include "session/SessionState.h"
 
 namespace {
 
@@ -14,7 +17,7 @@ struct TableArg {
 };
 
 // "ALIAS:TABLE"; both parts must be there.
-TableArg tableArg(const QString& text, const char* what)
+TableArg tableArg(const QString& text, int mustBeMessage)
 {
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
     TableArg t;
@@ -23,7 +26,7 @@ TableArg tableArg(const QString& text, const char* what)
         t.table = text.mid(colon + 1).trimmed();
     }
     if (t.alias.isEmpty() || t.table.isEmpty())
-        throw UsageError(QStringLiteral("%1 must be ALIAS:TABLE, not '%2'").arg(QLatin1String(what), text));
+        throw UsageError(FormatMsg(Msg(mustBeMessage), {text}));
     return t;
 }
 
@@ -34,14 +37,14 @@ TableArg tableArg(const QString& text, const char* what)
 // is the engine's: 0 when every record was moved.
 int runMove(CliContext& context, const CommandArgs& args)
 {
-    const TableArg src = tableArg(args.value(0), "the source");
-    const TableArg dst = tableArg(args.value(1), "the destination");
+    const TableArg src = tableArg(args.value(0), Msgs::CliSourceTable);
+    const TableArg dst = tableArg(args.value(1), Msgs::CliDestinationTable);
     int count = 0;
     if (args.options.contains(QStringLiteral("--count"))) {
         bool ok = false;
         count = args.option(QStringLiteral("--count")).toInt(&ok);
         if (!ok || count < -1)
-            throw UsageError(QStringLiteral("--count takes a number of rows (0: all, -1: all without counting)"));
+            throw UsageError(Msg(Msgs::CliMoveCount));
     }
     Connection& dest = context.connect(dst.alias);
     // The source on the same alias reads through the same connection.
@@ -63,10 +66,9 @@ int runMove(CliContext& context, const CommandArgs& args)
     const qint64 moved = o.result == -1 ? 0 : o.moved;
     Console::outLine(QStringLiteral("%1 moved, %2 skipped").arg(moved).arg(o.skipped));
     if (o.result == -1)
-        Console::errLine(QStringLiteral("quarlo-cli: General error. No records have been moved."));
+        Console::errLine(QStringLiteral("quarlo-cli: ") + Msg(Msgs::GeneralErrorNotMoved));
     if (o.skipped > 0)
-        Console::errLine(QStringLiteral("quarlo-cli: %1 record(s) have been skipped; the problem report is in %2")
-                             .arg(o.skipped)
-                             .arg(LogFileName()));
+        Console::errLine(QStringLiteral("quarlo-cli: ")
+                         + FormatMsg(Msg(Msgs::CliRecordsSkipped), {QString::number(o.skipped), LogFileName()}));
     return o.result == 0 ? 0 : 1;
 }

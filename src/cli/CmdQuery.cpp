@@ -6,6 +6,9 @@
 #include "export/ResultWriter.h"
 #include "session/Prompter.h"
 #include "session/SessionState.h"
+#include "lang/LangUnit.h"
+#include "lang/Messages.h"
+#include "session/SessionState.h"
 
 namespace {
 
@@ -34,21 +37,21 @@ int runQuery(CliContext& context, const CommandArgs& args)
 {
     ResultWriterOptions options;
     if (!formatOf(args.option(QStringLiteral("--format"), QStringLiteral("tsv")), options.format))
-        return ExportArgs::usageFailure(QStringLiteral("option '--format' takes tsv, csv, json or table"));
+        return ExportArgs::usageFailure(Msg(Msgs::CliFormat));
     if (args.flag(QStringLiteral("--header")) && args.flag(QStringLiteral("--no-header")))
-        return ExportArgs::usageFailure(QStringLiteral("give either --header or --no-header"));
+        return ExportArgs::usageFailure(Msg(Msgs::CliHeader));
     options.header = !args.flag(QStringLiteral("--no-header"));
     options.nullText = args.option(QStringLiteral("--null"));
     bool utf8 = true;
     if (!ExportArgs::encodingOf(args, utf8))
-        return ExportArgs::usageFailure(QStringLiteral("option '--encoding' takes utf8 or cp1251"));
+        return ExportArgs::usageFailure(Msg(Msgs::CliEncodingUtf8First));
     const QString out = args.option(QStringLiteral("--out"), ExportFile::StandardOutput);
     if (out.isEmpty())
-        return ExportArgs::usageFailure(QStringLiteral("option '--out' needs a file name or \"-\""));
+        return ExportArgs::usageFailure(Msg(Msgs::CliOutNeedsFile));
 
     const QString sql = ExportArgs::statementArgument(args.values.size() > 1 ? args.value(1) : QStringLiteral("-"));
     if (sql.trimmed().isEmpty())
-        return ExportArgs::usageFailure(QStringLiteral("no statement given"));
+        return ExportArgs::usageFailure(Msg(Msgs::CliNoStatement));
 
     context.connect(args.value(0));
     ExportFile file(ExportArgs::outputPath(context, out));
@@ -59,7 +62,7 @@ int runQuery(CliContext& context, const CommandArgs& args)
     file.commit();
     if (file.replacedChars() > 0) {
         ExportSummary summary;
-        summary.fileName = file.toStandardOutput() ? QStringLiteral("standard output") : file.fileName();
+        summary.fileName = file.toStandardOutput() ? Msg(Msgs::StandardOutput) : file.fileName();
         summary.replacedChars = file.replacedChars();
         Console::errLine(QStringLiteral("quarlo-cli: ") + ReplacedCharsText(summary));
     }

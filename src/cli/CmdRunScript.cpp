@@ -4,6 +4,9 @@
 #include "ExportArgs.h"
 #include "db/Connection.h"
 #include "scripts/ScriptRunner.h"
+#include "lang/LangUnit.h"
+#include "lang/Messages.h"
+#include "session/SessionState.h"
 
 namespace {
 
@@ -47,7 +50,7 @@ int runRunScript(CliContext& context, const CommandArgs& args)
     else if (encoding == QLatin1String("utf8"))
         options.encoding = TextEncoding::Utf8;
     else if (!encoding.isEmpty())
-        return ExportArgs::usageFailure(QStringLiteral("option '--encoding' takes cp1251 or utf8"));
+        return ExportArgs::usageFailure(Msg(Msgs::CliEncodingCp1251First));
     QStringList files;
     for (int i = 1; i < args.values.size(); ++i) {
         const QString file = args.value(i);
@@ -63,7 +66,7 @@ int runRunScript(CliContext& context, const CommandArgs& args)
         // Nothing of the run is kept; the end of the job then has nothing
         // left to commit.
         connection.rollback();
-        Console::errLine(QStringLiteral("quarlo-cli: a statement failed: everything the run did was rolled back"));
+        Console::errLine(QStringLiteral("quarlo-cli: ") + Msg(Msgs::CliScriptRolledBack));
     }
     return outcome.hadErrors ? 1 : 0;
 }

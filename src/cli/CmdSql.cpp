@@ -3,6 +3,9 @@
 #include "Console.h"
 #include "ExportArgs.h"
 #include "session/ZelUtil.h"
+#include "lang/LangUnit.h"
+#include "lang/Messages.h"
+#include "session/SessionState.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -51,7 +54,7 @@ int runSql(CliContext& context, const CommandArgs& args)
 {
     const QString statement = ExportArgs::statementArgument(args.value(1));
     if (args.value(1) == QLatin1String("-") && statement.trimmed().isEmpty())
-        return ExportArgs::usageFailure(QStringLiteral("no statement on standard input"));
+        return ExportArgs::usageFailure(Msg(Msgs::CliNoStatementOnInput));
     context.connect(args.value(0));
     const QVariant value = ExecuteForValue(statement);
     if (value.typeId() == QMetaType::QByteArray) {

@@ -3,6 +3,8 @@
 #include "Console.h"
 
 #include "db/Connection.h"
+#include "lang/Messages.h"
+#include "session/SessionState.h"
 #include "structure/StructureExport.h"
 #include "structure/StructureImport.h"
 
@@ -47,7 +49,7 @@ int runImportStructure(CliContext& context, const CommandArgs& args)
         return 1;
     const QString errors = ImportStructure(file, server);
     if (!errors.isEmpty()) {
-        Console::errLine(QStringLiteral("Error(s):"));
+        Console::errLine(Msg(Msgs::CaptionErrors) + QLatin1Char(':'));
         Console::err(Console::toConsoleLines(errors));
         return 1;
     }

@@ -1,5 +1,9 @@
 #include "CommandLine.h"
 
+#include "lang/LangUnit.h"
+#include "lang/Messages.h"
+#include "session/SessionState.h"
+
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
@@ -25,7 +29,7 @@ QString takeValue(const QStringList& tokens, qsizetype& i)
     if (hasInlineValue(token))
         return token.section(QLatin1Char('='), 1);
     if (i + 1 >= tokens.size())
-        throw UsageError(QStringLiteral("option '%1' needs a value").arg(token));
+        throw UsageError(FormatMsg(Msg(Msgs::CliNeedsValue), {token}));
     return tokens.at(++i);
 }
 
@@ -52,11 +56,11 @@ void checkArgumentCount(const CommandDef& command, const QStringList& values)
     if (values.size() < required) {
         QString missing = command.arguments.at(values.size());
         missing.remove(QLatin1String("..."));
-        throw UsageError(QStringLiteral("missing argument %1 for '%2'").arg(missing, command.name));
+        throw UsageError(FormatMsg(Msg(Msgs::CliMissingArgument), {missing, command.name}));
     }
     if (!unbounded && values.size() > command.arguments.size())
-        throw UsageError(QStringLiteral("too many arguments for '%1': '%2'")
-                             .arg(command.name, values.at(command.arguments.size())));
+        throw UsageError(
+            FormatMsg(Msg(Msgs::CliTooManyArguments), {command.name, values.at(command.arguments.size())}));
 }
 
 void parseCommandArgs(const QStringList& tokens, qsizetype i, Invocation& inv)
@@ -80,7 +84,7 @@ void parseCommandArgs(const QStringList& tokens, qsizetype i, Invocation& inv)
         }
         if (command.flags.contains(name)) {
             if (hasInlineValue(token))
-                throw UsageError(QStringLiteral("option '%1' takes no value").arg(name));
+                throw UsageError(FormatMsg(Msg(Msgs::CliTakesNoValue), {name}));
             inv.args.flags.insert(name);
             continue;
         }
@@ -93,7 +97,7 @@ void parseCommandArgs(const QStringList& tokens, qsizetype i, Invocation& inv)
             }
         }
         if (!known)
-            throw UsageError(QStringLiteral("unknown option '%1' for '%2'").arg(name, command.name));
+            throw UsageError(FormatMsg(Msg(Msgs::CliUnknownCommandOption), {name, command.name}));
     }
     checkArgumentCount(command, inv.args.values);
 }
@@ -182,32 +186,54 @@ Invocation parseCommandLine(const QStringList& tokens, const QList<CommandDef>& 
         } else if (name == QLatin1String("--password-file")) {
             inv.options.passwordFile = takeValue(tokens, i);
             if (inv.options.passwordFile.isEmpty())
-                throw UsageError(QStringLiteral("option '--password-file' needs a file name"));
+                throw UsageError(FormatMsg(Msg(Msgs::CliNeedsFileName), {name}));
         } else if (name == QLatin1String("--language")) {
             inv.options.language = takeValue(tokens, i);
             if (inv.options.language.trimmed().isEmpty())
-                throw UsageError(QStringLiteral("option '--language' needs a language name"));
+                throw UsageError(FormatMsg(Msg(Msgs::CliNeedsLanguageName), {name}));
         } else if (name == QLatin1String("--no-commit") && !hasInlineValue(token)) {
             inv.options.noCommit = true;
         } else if (name == QLatin1String("--ask") && !hasInlineValue(token)) {
             inv.options.ask = true;
         } else if (name == QLatin1String("--password") || name == QLatin1String("-p")) {
             // Command lines show up in process lists and shell histories.
-            throw UsageError(QStringLiteral("a password is never taken from the command line: "
-                                            "use --password-file FILE or QUARLO_PASSWORD"));
+            throw UsageError(Msg(Msgs::CliNoPasswordOption));
         } else {
-            throw UsageError(QStringLiteral("unknown option '%1'").arg(token));
+            throw UsageError(FormatMsg(Msg(Msgs::CliUnknownOption), {token}));
         }
     }
     if (i < tokens.size() && tokens.at(i) == QLatin1String("--"))
         ++i;
     if (i >= tokens.size())
-        throw UsageError(QStringLiteral("no command given"));
+        throw UsageError(Msg(Msgs::CliNoCommand));
     inv.command = findCommand(commands, tokens.at(i));
     if (!inv.command)
-        throw UsageError(QStringLiteral("unknown command '%1'").arg(tokens.at(i)));
+        throw UsageError(FormatMsg(Msg(Msgs::CliUnknownCommand), {tokens.at(i)}));
     parseCommandArgs(tokens, i + 1, inv);
     return inv;
+}
+
+QString languageOption(const QStringList& tokens)
+{
+    QString language;
+    for (qsizetype i = 0; i < tokens.size() && looksLikeOption(tokens.at(i)); ++i) {
+        const QString name = optionName(tokens.at(i));
+        const bool takesValue = name == QLatin1String("--user") || name == QLatin1String("--password-file")
+                                || name == QLatin1String("--language");
+        if (!takesValue)
+            continue;
+        if (!hasInlineValue(tokens.at(i)) && i + 1 >= tokens.size())
+            break;
+        const QString value = takeValue(tokens, i);
+        if (name == QLatin1String("--language"))
+            language = value;
+    }
+    return language;
+}
+
+QString usageErrorLine(const QString& message)
+{
+    return QStringLiteral("quarlo-cli: ") + FormatMsg(Msg(Msgs::CliTryHelp), {message});
 }
 
 QString usageText(const QList<CommandDef>& commands)

@@ -78,6 +78,14 @@ struct Invocation {
 // Parses the arguments after the program name; raises UsageError.
 Invocation parseCommandLine(const QStringList& arguments, const QList<CommandDef>& commands);
 
+// The value of --language among the options before the command, the last
+// one given; empty when there is none. It is read before the command line is
+// parsed, so that the parser's own errors speak the language asked for.
+QString languageOption(const QStringList& arguments);
+
+// The one line a usage error prints on standard error, with the hint.
+QString usageErrorLine(const QString& message);
+
 // The text of --help, and of COMMAND --help, wrapped at 80 columns.
 QString usageText(const QList<CommandDef>& commands);
 QString commandUsageText(const CommandDef& command);

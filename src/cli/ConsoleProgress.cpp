@@ -1,6 +1,9 @@
 #include "ConsoleProgress.h"
 
 #include "Console.h"
+#include "lang/LangUnit.h"
+#include "lang/Messages.h"
+#include "session/SessionState.h"
 
 #include <algorithm>
 
@@ -25,7 +28,7 @@ QString ConsoleProgress::title() const
 {
     QString t = placeholder(label_) ? caption_ : label_;
     if (t.isEmpty())
-        t = QStringLiteral("Processing");
+        t = Msg(54); // the progress window's own caption
     if (!placeholder(info_))
         t += QStringLiteral(" (") + info_ + QLatin1Char(')');
     return Console::toConsoleLines(t).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
@@ -33,9 +36,9 @@ QString ConsoleProgress::title() const
 
 QString ConsoleProgress::line(const QString& title, qint64 done, qint64 elapsedMs, int maximum)
 {
-    QString s = title + QStringLiteral(": ") + grouped(done) + QStringLiteral(" rows");
+    QString s = title + QStringLiteral(": ") + FormatMsg(Msg(Msgs::ProgressRows), {grouped(done)});
     if (elapsedMs > 0)
-        s += QStringLiteral(", ") + grouped(done * 1000 / elapsedMs) + QStringLiteral(" rows/s");
+        s += QStringLiteral(", ") + FormatMsg(Msg(Msgs::ProgressRate), {grouped(done * 1000 / elapsedMs)});
     if (maximum > 0) {
         const qint64 percent = std::clamp<qint64>(done * 100 / maximum, 0, 100);
         s += QStringLiteral(", ") + QString::number(percent) + QLatin1Char('%');

@@ -1,7 +1,10 @@
 #include "ConsolePrompter.h"
 
 #include "Console.h"
+#include "lang/LangUnit.h"
+#include "lang/Messages.h"
 #include "session/ProgressSink.h"
+#include "session/SessionState.h"
 
 #include <QFile>
 #include <QList>
@@ -13,21 +16,31 @@ struct Button {
     QString label; // "&" before the letter that chooses it
 };
 
+// The buttons in the language of the run: the answer shown after a
+// question, and what a user types to choose one, are these words.
 QList<Button> buttonsOf(int flags)
 {
+    const Button ok{Mb::IdOk, Msg(Msgs::ButtonOk)};
+    // The first-start window's Cancel carries a blank in front.
+    const Button cancel{Mb::IdCancel, Msg(Msgs::ButtonCancel).trimmed()};
+    const Button abort{Mb::IdAbort, Msg(Msgs::ButtonAbort)};
+    const Button retry{Mb::IdRetry, Msg(Msgs::ButtonRetry)};
+    const Button ignore{Mb::IdIgnore, Msg(Msgs::ButtonIgnore)};
+    const Button yes{Mb::IdYes, Msg(Msgs::ButtonYes)};
+    const Button no{Mb::IdNo, Msg(Msgs::ButtonNo)};
     switch (flags & 0x0F) {
     case Mb::OkCancel:
-        return {{Mb::IdOk, "&OK"}, {Mb::IdCancel, "&Cancel"}};
+        return {ok, cancel};
     case Mb::AbortRetryIgnore:
-        return {{Mb::IdAbort, "&Abort"}, {Mb::IdRetry, "&Retry"}, {Mb::IdIgnore, "&Ignore"}};
+        return {abort, retry, ignore};
     case Mb::YesNoCancel:
-        return {{Mb::IdYes, "&Yes"}, {Mb::IdNo, "&No"}, {Mb::IdCancel, "&Cancel"}};
+        return {yes, no, cancel};
     case Mb::YesNo:
-        return {{Mb::IdYes, "&Yes"}, {Mb::IdNo, "&No"}};
+        return {yes, no};
     case Mb::RetryCancel:
-        return {{Mb::IdRetry, "&Retry"}, {Mb::IdCancel, "&Cancel"}};
+        return {retry, cancel};
     default:
-        return {{Mb::IdOk, "&OK"}};
+        return {ok};
     }
 }
 
@@ -134,7 +147,7 @@ int ConsolePrompter::choose(const QString& text, const QString& caption, const Q
     if (options_.ask && Console::stdinIsTerminal())
         return chooseOnTerminal(text, caption, labels, defaultIndex);
     Console::errLine(boxLine(text, caption)
-                     + QStringLiteral(" (answered %1)").arg(plainLabel(labels.at(defaultIndex))));
+                     + QLatin1Char(' ') + FormatMsg(Msg(Msgs::CliAnswered), {plainLabel(labels.at(defaultIndex))}));
     return defaultIndex;
 }
 
@@ -145,8 +158,8 @@ bool ConsolePrompter::askLogin(const QString& alias, QString& user, QString& pas
     if (!options_.passwordFile.isEmpty()) {
         QFile f(options_.passwordFile);
         if (!f.open(QIODevice::ReadOnly)) {
-            Console::errLine(QStringLiteral("quarlo-cli: cannot read the password file %1: %2")
-                                 .arg(options_.passwordFile, f.errorString()));
+            Console::errLine(QStringLiteral("quarlo-cli: ")
+                             + FormatMsg(Msg(Msgs::CliPasswordFileUnreadable), {options_.passwordFile, f.errorString()}));
             return false;
         }
         QByteArray line = f.readLine();
@@ -161,21 +174,19 @@ bool ConsolePrompter::askLogin(const QString& alias, QString& user, QString& pas
     }
     if (Console::stdinIsTerminal())
         return readPassword(alias, user, password);
-    Console::errLine(QStringLiteral("quarlo-cli: %1 needs a password: give --password-file FILE or "
-                                    "set QUARLO_PASSWORD")
-                         .arg(alias));
+    Console::errLine(QStringLiteral("quarlo-cli: ") + FormatMsg(Msg(Msgs::CliNeedsPassword), {alias}));
     return false;
 }
 
 bool ConsolePrompter::readPassword(const QString& alias, QString& user, QString& password)
 {
     if (user.isEmpty()) {
-        const auto name = Console::readLine(QStringLiteral("User name for %1: ").arg(alias));
+        const auto name = Console::readLine(FormatMsg(Msg(Msgs::CliUserNamePrompt), {alias}) + QLatin1Char(' '));
         if (!name)
             return false;
         user = name->trimmed();
     }
-    const auto secret = Console::readLine(QStringLiteral("Password for %1 (user %2): ").arg(alias, user), false);
+    const auto secret = Console::readLine(FormatMsg(Msg(Msgs::CliPasswordPrompt), {alias, user}) + QLatin1Char(' '), false);
     if (!secret)
         return false;
     password = *secret;
@@ -184,8 +195,7 @@ bool ConsolePrompter::readPassword(const QString& alias, QString& user, QString&
 
 FileDialogResult ConsolePrompter::chooseFiles(const FileDialogRequest& request)
 {
-    Console::errLine(QStringLiteral("quarlo-cli: \"%1\" asks for a file, which the command line cannot choose")
-                         .arg(request.title));
+    Console::errLine(QStringLiteral("quarlo-cli: ") + FormatMsg(Msg(Msgs::CliCannotChooseFile), {request.title}));
     return {};
 }
 

@@ -8,6 +8,9 @@
 #include "db/Query.h"
 #include "db/Table.h"
 #include "table/GridDisplay.h"
+#include "lang/LangUnit.h"
+#include "lang/Messages.h"
+#include "session/SessionState.h"
 
 namespace ExportArgs {
 
@@ -16,13 +19,13 @@ QString problem(const CommandArgs& args)
     const bool table = args.options.contains(QStringLiteral("--table"));
     const bool query = args.options.contains(QStringLiteral("--query"));
     if (table == query)
-        return QStringLiteral("give either --table or --query");
+        return Msg(Msgs::CliTableOrQuery);
     if (args.option(QStringLiteral("--out")).isEmpty())
-        return QStringLiteral("option '--out FILE' is required");
+        return Msg(Msgs::CliOutRequired);
     if (table && args.option(QStringLiteral("--table")).trimmed().isEmpty())
-        return QStringLiteral("option '--table' needs a table name");
+        return FormatMsg(Msg(Msgs::CliNeedsTableName), {QStringLiteral("--table")});
     if (query && args.option(QStringLiteral("--query")).trimmed().isEmpty())
-        return QStringLiteral("option '--query' needs a statement");
+        return FormatMsg(Msg(Msgs::CliNeedsStatement), {QStringLiteral("--query")});
     return {};
 }
 
@@ -54,7 +57,7 @@ QString statementArgument(const QString& argument)
 
 int usageFailure(const QString& message)
 {
-    Console::errLine(QStringLiteral("quarlo-cli: %1 (try --help)").arg(message));
+    Console::errLine(usageErrorLine(message));
     return 2;
 }
 

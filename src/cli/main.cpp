@@ -8,6 +8,7 @@
 #include "ConsolePrompter.h"
 #include "db/DbError.h"
 #include "lang/LangUnit.h"
+#include "lang/Messages.h"
 #include "session/Paths.h"
 #include "session/ProgressSink.h"
 #include "session/SessionState.h"
@@ -31,12 +32,14 @@ enum ExitStatus { Success = 0, JobFailed = 1, UsageFailed = 2, Interrupted = 130
 // to drop the open transaction.
 std::atomic<ProgressSink*> interruptSink{nullptr};
 volatile std::sig_atomic_t interrupts = 0;
+// The line of a second Ctrl+C, in the language of the run: made before the
+// handler is installed, since the handler may only write bytes.
+QByteArray interruptedAgainText;
 
 extern "C" void onInterrupt(int)
 {
     if (interrupts++ > 0) {
-        static const char text[] = "\nquarlo-cli: interrupted again: ended at once, nothing was committed\n";
-        (void)!::write(STDERR_FILENO, text, sizeof text - 1);
+        (void)!::write(STDERR_FILENO, interruptedAgainText.constData(), size_t(interruptedAgainText.size()));
         ::_exit(Interrupted);
     }
     if (ProgressSink* sink = interruptSink.load())
@@ -45,6 +48,7 @@ extern "C" void onInterrupt(int)
 
 void catchInterrupts(ProgressSink& sink)
 {
+    interruptedAgainText = (QStringLiteral("\nquarlo-cli: ") + Msg(Msgs::CliInterruptedAgain) + QLatin1Char('\n')).toUtf8();
     interruptSink.store(&sink);
     struct sigaction action = {};
     action.sa_handler = onInterrupt;
@@ -86,7 +90,7 @@ int runJob(CliContext& context, const Invocation& inv, const ConsolePrompter& pr
         status = inv.command->run(context, inv.args);
     } catch (const UsageError& e) {
         // Arguments a command checks itself, before it does anything.
-        Console::errLine(QStringLiteral("quarlo-cli: %1 (try --help)").arg(e.message()));
+        Console::errLine(usageErrorLine(e.message()));
         status = UsageFailed;
     } catch (const DbError& e) {
         // A job stopped by Ctrl+C is reported once, below.
@@ -104,7 +108,7 @@ int runJob(CliContext& context, const Invocation& inv, const ConsolePrompter& pr
         } catch (const DbError&) {
             // A connection that fails now takes its transaction with it.
         }
-        Console::errLine(QStringLiteral("quarlo-cli: interrupted (Ctrl+C): what the command did was rolled back"));
+        Console::errLine(QStringLiteral("quarlo-cli: ") + Msg(Msgs::CliInterrupted));
         return Interrupted;
     }
     try {
@@ -124,12 +128,24 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quarlo-cli"));
     const QList<CommandDef>& commands = commandTable();
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+
+    // Questions and messages speak the language of the windows: the file
+    // named, else the one chosen in the windows or the system's. Without a
+    // file the program's own texts stay. The file is loaded before the
+    // command line is checked, so its errors speak that language too; a
+    // name without a file leaves the chosen or system language for them.
+    const QString named = languageOption(arguments);
+    const QString language = named.isEmpty() ? StartupLanguage() : FindLanguage(named);
+    const QString shown = language.isEmpty() ? StartupLanguage() : language;
+    if (!FindLanguage(shown).isEmpty())
+        StartLanguage(FindLanguage(shown), false);
 
     Invocation inv;
     try {
-        inv = parseCommandLine(QCoreApplication::arguments().mid(1), commands);
+        inv = parseCommandLine(arguments, commands);
     } catch (const UsageError& e) {
-        Console::errLine(QStringLiteral("quarlo-cli: %1 (try --help)").arg(e.message()));
+        Console::errLine(usageErrorLine(e.message()));
         return UsageFailed;
     }
     if (inv.kind == Invocation::Version) {
@@ -140,18 +156,11 @@ int main(int argc, char* argv[])
         Console::out(inv.command ? commandUsageText(*inv.command) : usageText(commands));
         return Success;
     }
-
-    // Questions and messages speak the language of the windows: the file
-    // named, else the one chosen in the windows or the system's. Without a
-    // file the program's own texts stay.
-    const QString language = inv.options.language.isEmpty() ? StartupLanguage() : FindLanguage(inv.options.language);
-    if (!inv.options.language.isEmpty() && language.isEmpty()) {
-        Console::errLine(QStringLiteral("quarlo-cli: no language file %1.lng in %2 (try --help)")
-                             .arg(inv.options.language, Paths::programFolder()));
+    if (!inv.options.language.isEmpty() && FindLanguage(inv.options.language).isEmpty()) {
+        Console::errLine(usageErrorLine(
+            FormatMsg(Msg(Msgs::CliNoLanguageFile), {inv.options.language, Paths::programFolder()})));
         return UsageFailed;
     }
-    if (!FindLanguage(language).isEmpty())
-        StartLanguage(FindLanguage(language), false);
 
     CliContext context(inv.options, QDir::currentPath());
     ConsolePrompter prompter({inv.options.ask, context.absolutePath(inv.options.passwordFile)});

@@ -1,5 +1,6 @@
 #include "CliRunner.h"
 #include "TestEnv.h"
+#include "../ui/LangCheck.h"
 
 #include <QtTest>
 #include <QProcess>
@@ -92,6 +93,14 @@ private:
     }
 
     static QStringList lines(const QString& text) { return text.split('\n', Qt::SkipEmptyParts); }
+
+    // The shipped language files in the program folder.
+    void copyLanguageFiles()
+    {
+        for (const QString language : {"English", "Bulgarian"})
+            QVERIFY(QFile::copy(QStringLiteral(QUARLO_FIXTURES "/../../lang/") + language + ".lng",
+                                env->home() + language + ".lng"));
+    }
 
 private slots:
     void init()
@@ -389,29 +398,27 @@ private slots:
         QCOMPARE(r.exitCode, 2);
     }
 
-    // The question after a failed file speaks the language of the language
-    // file: the one named by --language (letter case ignored), else the
-    // system's; a language without a file is a usage error.
+    // The question after a failed file, and the answer taken for it, speak
+    // the language of the language file: the one named by --language (letter
+    // case ignored), else the system's.
     void questionsFollowTheLanguage_data()
     {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("expected"); // in standard error
         QTest::newRow("--language Bulgarian") << QStringList{"--language", "Bulgarian"} << "C"
-                                              << "Ще продължите ли с останалите файлове?";
+                                              << "Ще продължите ли с останалите файлове? (отговор: Да)";
         QTest::newRow("--language=english") << QStringList{"--language=english"} << "bg_BG.UTF-8"
-                                            << "Go on with the other files?";
+                                            << "Go on with the other files? (answered Yes)";
         QTest::newRow("the system's language") << QStringList{} << "bg_BG.UTF-8"
-                                               << "Ще продължите ли с останалите файлове?";
+                                               << "Ще продължите ли с останалите файлове? (отговор: Да)";
     }
     void questionsFollowTheLanguage()
     {
         QFETCH(QStringList, options);
         QFETCH(QString, locale);
         QFETCH(QString, expected);
-        for (const QString language : {"English", "Bulgarian"})
-            QVERIFY(QFile::copy(QStringLiteral(QUARLO_FIXTURES "/../../lang/") + language + ".lng",
-                                env->home() + language + ".lng"));
+        copyLanguageFiles();
         writeFile(env->root() + "bad.sql", "INSERT INTO Nowhere VALUES (1)\r\n");
         writeFile(env->root() + "good.sql", "INSERT INTO cli_moves VALUES (1, 'one')\r\n");
         const Result r = run(options + QStringList{"run-script", "SHOP", "bad.sql", "good.sql"},
@@ -421,12 +428,107 @@ private slots:
         QCOMPARE(run({"sql", "SHOP", "SELECT COUNT(*) FROM cli_moves"}).out, QString("1\n"));
     }
 
+    // A language without a file is a usage error, told in the language the
+    // run would have had without the option.
+    void unknownLanguageIsAUsageError_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("English system") << "C" << "quarlo-cli: no language file Klingon.lng in ";
+        QTest::newRow("Bulgarian system") << "bg_BG.UTF-8" << "quarlo-cli: няма езиков файл Klingon.lng в ";
+    }
     void unknownLanguageIsAUsageError()
     {
-        const Result r = run({"--language", "Klingon", "sql", "SHOP", "SELECT 1"});
+        QFETCH(QString, locale);
+        QFETCH(QString, expected);
+        copyLanguageFiles();
+        const Result r = run({"--language", "Klingon", "sql", "SHOP", "SELECT 1"}, {{"LC_ALL", locale}, {"LANG", locale}});
         QCOMPARE(r.exitCode, 2);
-        QVERIFY2(r.err.contains("no language file Klingon.lng"), qPrintable(r.err));
+        QVERIFY2(r.err.startsWith(expected), qPrintable(r.err));
         QCOMPARE(r.out, QString());
+    }
+
+    // quarlo-cli's own texts follow the language file: usage errors of the
+    // parser and of the commands, and a failure told before anything runs.
+    // With English.lng each is the program's wording byte for byte; with
+    // Bulgarian.lng no English word is left once what the user typed (the
+    // option and command names, the quoted values) and the database's own
+    // failure are taken out.
+    void ownTextsFollowTheLanguage_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("english"); // the whole of standard error
+        const QString hint = " (try --help)\n";
+        QTest::newRow("no command") << QStringList{} << 2 << "quarlo-cli: no command given" + hint;
+        QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2
+                                         << "quarlo-cli: unknown command 'frobnicate'" + hint;
+        QTest::newRow("missing argument") << QStringList{"tables"} << 2
+                                          << "quarlo-cli: missing argument ALIAS for 'tables'" + hint;
+        QTest::newRow("too many arguments") << QStringList{"sql", "SHOP", "SELECT 1", "SELECT 2"} << 2
+                                            << "quarlo-cli: too many arguments for 'sql': 'SELECT 2'" + hint;
+        QTest::newRow("unknown option") << QStringList{"--frob", "aliases"} << 2
+                                        << "quarlo-cli: unknown option '--frob'" + hint;
+        QTest::newRow("flag with a value") << QStringList{"tables", "SHOP", "--system=yes"} << 2
+                                           << "quarlo-cli: option '--system' takes no value" + hint;
+        QTest::newRow("option without its value") << QStringList{"--user"} << 2
+                                                  << "quarlo-cli: option '--user' needs a value" + hint;
+        QTest::newRow("empty password file name") << QStringList{"--password-file=", "aliases"} << 2
+                                                  << "quarlo-cli: option '--password-file' needs a file name" + hint;
+        QTest::newRow("password on the command line")
+            << QStringList{"-p", "secret", "aliases"} << 2
+            << "quarlo-cli: a password is never taken from the command line: use --password-file FILE or "
+               "QUARLO_PASSWORD" + hint;
+        QTest::newRow("export without rows") << QStringList{"export-text", "SHOP", "--out", "x.txt"} << 2
+                                             << "quarlo-cli: give either --table or --query" + hint;
+        QTest::newRow("export without a file") << QStringList{"export-sql", "SHOP", "--table", "Customers"} << 2
+                                               << "quarlo-cli: option '--out FILE' is required" + hint;
+        QTest::newRow("value out of a list") << QStringList{"query", "SHOP", "SELECT 1", "--format", "xml"} << 2
+                                             << "quarlo-cli: option '--format' takes tsv, csv, json or table" + hint;
+        QTest::newRow("move without a table") << QStringList{"move", "SHOP", "SHOP:cli_moves"} << 2
+                                              << "quarlo-cli: the source must be ALIAS:TABLE, not 'SHOP'" + hint;
+        QTest::newRow("dravik without a source") << QStringList{"dravik", "SHOP", "script.txt"} << 2
+                                                 << "quarlo-cli: dravik needs --source ALIAS, the alias the table "
+                                                    "moves read from" + hint;
+        QTest::newRow("unreadable password file")
+            << QStringList{"--password-file", "missing.txt", "sql", "SHOP", "SELECT 1"} << 1 << "";
+    }
+    void ownTextsFollowTheLanguage()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, english);
+        copyLanguageFiles();
+        const bool needsServer = args.contains("--password-file") && args.contains("SHOP");
+        if (needsServer) {
+            // A password is asked for only by a server that needs one.
+            QUARLO_REQUIRE_POSTGRES(*env, "PG");
+            addPostgresAliasWithoutPassword("PGASK");
+            args.replaceInStrings(QRegularExpression("^SHOP$"), "PGASK");
+            english = "quarlo-cli: cannot read the password file " + env->root() + "missing.txt: ";
+        }
+        const Result en = run(QStringList{"--language", "English"} + args, {}, env->root());
+        QCOMPARE(en.exitCode, exitCode);
+        QCOMPARE(en.out, QString());
+        if (needsServer)
+            QVERIFY2(en.err.startsWith(english), qPrintable(en.err));
+        else
+            QCOMPARE(en.err, english);
+        const Result bg = run(QStringList{"--language", "Bulgarian"} + args, {}, env->root());
+        QCOMPARE(bg.exitCode, exitCode);
+        QCOMPARE(bg.out, QString());
+        QVERIFY2(bg.err.endsWith('\n'), qPrintable(bg.err));
+        // Without a password the login is given up, which says so on a line
+        // of its own.
+        QCOMPARE(bg.err.count('\n'), needsServer ? 2 : 1);
+        for (QString told : lines(bg.err)) {
+            QVERIFY2(told.startsWith("quarlo-cli: "), qPrintable(bg.err));
+            // The file's and alias's names and the system's reason are data.
+            told = told.mid(12).remove(env->root() + "missing.txt").remove("No such file or directory").remove("PGASK");
+            QVERIFY2(LangCheck::hasCyrillic(told), qPrintable(bg.err));
+            QVERIFY2(LangCheck::foreignWord(told).isEmpty(), qPrintable(LangCheck::foreignWord(told) + " in " + bg.err));
+        }
+        QVERIFY(!QFile::exists(env->root() + "x.txt"));
     }
 
     // A script from a pipe runs (it cannot be read twice): standard input as
@@ -568,9 +670,20 @@ private slots:
     }
 
     // On a terminal the password is asked with echo off: what is typed does
-    // not appear. script(1) gives the child a terminal.
+    // not appear. script(1) gives the child a terminal. The prompt speaks the
+    // language of the run.
+    void passwordFromTerminal_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("prompt");
+        QTest::newRow("no language file") << "" << "Password for PGASK (user postgres): ";
+        QTest::newRow("English") << "English" << "Password for PGASK (user postgres): ";
+        QTest::newRow("Bulgarian") << "Bulgarian" << "Парола за PGASK (потребител postgres): ";
+    }
     void passwordFromTerminal()
     {
+        QFETCH(QString, language);
+        QFETCH(QString, prompt);
         const QString script = QStandardPaths::findExecutable("script");
         if (script.isEmpty())
             QSKIP("script(1) is not installed");
@@ -578,17 +691,21 @@ private slots:
         addPostgresAliasWithoutPassword("PGASK");
         QProcess p;
         p.setProcessEnvironment(CliEnvironment(*env));
-        const QString command = "'" + program() + "' --user postgres sql PGASK 'SELECT 41 + 1'";
+        if (!language.isEmpty())
+            copyLanguageFiles();
+        const QString command = "'" + program() + "' " + (language.isEmpty() ? "" : "--language " + language + " ")
+                                + "--user postgres sql PGASK 'SELECT 41 + 1'";
+        const QByteArray expected = prompt.toUtf8();
         p.start(script, {"-q", "-e", "-c", command, "/dev/null"});
         QVERIFY(p.waitForStarted(10000));
         QByteArray seen;
         QElapsedTimer clock;
         clock.start();
-        while (!seen.contains("Password for PGASK (user postgres): ") && clock.elapsed() < 20000) {
+        while (!seen.contains(expected) && clock.elapsed() < 20000) {
             p.waitForReadyRead(200);
             seen += p.readAll();
         }
-        QVERIFY2(seen.contains("Password for PGASK (user postgres): "), seen.constData());
+        QVERIFY2(seen.contains(expected), seen.constData());
         p.write("typed-secret\n");
         QVERIFY(p.waitForFinished(30000));
         seen += p.readAll();

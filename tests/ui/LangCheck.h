@@ -22,6 +22,9 @@ inline const QSet<QString>& keptWords()
         "Tovel", "Lexmorph", "Hint",
         // the alias the login window is made for
         "DEMO",
+        // names of quarlo-cli's arguments as its help shows them, and the
+        // environment variable it reads a password from
+        "ALIAS", "FILE", "TABLE", "QUARLO", "PASSWORD",
     };
     return words;
 }
@@ -36,12 +39,16 @@ inline bool hasCyrillic(const QString& s)
 
 // The first Latin word of a text a Bulgarian interface may not show; empty
 // when there is none. File patterns of a file dialog's filter ("*.txt") are
-// not words.
+// not words, nor is what a user types on quarlo-cli's command line: the
+// program's name, option names ("--password-file") and the values and
+// names a message quotes ('utf8', 'frobnicate').
 inline QString foreignWord(const QString& s)
 {
     static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
     static const QRegularExpression pattern(QStringLiteral("\\*\\.[A-Za-z0-9*]*"));
-    const QString text = QString(s).remove(pattern);
+    static const QRegularExpression typed(
+        QStringLiteral("quarlo-cli|(?<![A-Za-z0-9])--?[A-Za-z][A-Za-z0-9-]*|'[^'\\n]*'"));
+    const QString text = QString(s).remove(pattern).remove(typed);
     for (auto it = word.globalMatch(text); it.hasNext();) {
         const QString w = it.next().captured();
         if (!keptWords().contains(w) && !(w.size() <= 3 && w.at(0) == 'F' && w.mid(1).toInt() > 0))

@@ -347,6 +347,58 @@ QString BuiltInMessage(int n)
     case Msgs::DdlTables: return QStringLiteral("Tables");
     case Msgs::DdlViews: return QStringLiteral("Views");
     case Msgs::DdlProcedures: return QStringLiteral("Procedures & Functions");
+    // quarlo-cli's own texts: its usage errors (option and command names, and
+    // the argument names the help shows, stay in them), its prompts and reports.
+    case Msgs::CliTryHelp: return QStringLiteral("%s (try --help)");
+    case Msgs::CliNeedsValue: return QStringLiteral("option '%s' needs a value");
+    case Msgs::CliMissingArgument: return QStringLiteral("missing argument %s for '%s'");
+    case Msgs::CliTooManyArguments: return QStringLiteral("too many arguments for '%s': '%s'");
+    case Msgs::CliTakesNoValue: return QStringLiteral("option '%s' takes no value");
+    case Msgs::CliUnknownCommandOption: return QStringLiteral("unknown option '%s' for '%s'");
+    case Msgs::CliNeedsFileName: return QStringLiteral("option '%s' needs a file name");
+    case Msgs::CliNeedsLanguageName: return QStringLiteral("option '%s' needs a language name");
+    case Msgs::CliNoPasswordOption: return QStringLiteral("a password is never taken from the command line: use --password-file FILE or QUARLO_PASSWORD");
+    case Msgs::CliUnknownOption: return QStringLiteral("unknown option '%s'");
+    case Msgs::CliNoCommand: return QStringLiteral("no command given");
+    case Msgs::CliUnknownCommand: return QStringLiteral("unknown command '%s'");
+    case Msgs::CliNoLanguageFile: return QStringLiteral("no language file %s.lng in %s");
+    case Msgs::CliTableOrQuery: return QStringLiteral("give either --table or --query");
+    case Msgs::CliOutRequired: return QStringLiteral("option '--out FILE' is required");
+    case Msgs::CliNeedsTableName: return QStringLiteral("option '%s' needs a table name");
+    case Msgs::CliNeedsStatement: return QStringLiteral("option '%s' needs a statement");
+    case Msgs::CliDravikSource: return QStringLiteral("dravik needs --source ALIAS, the alias the table moves read from");
+    case Msgs::CliEncodingUtf8First: return QStringLiteral("option '--encoding' takes utf8 or cp1251");
+    case Msgs::CliExactOnly: return QStringLiteral("options '--encoding' and '--to' go with --exact");
+    case Msgs::CliTargetDatabase: return QStringLiteral("option '--to' takes sqlite, postgresql or other");
+    case Msgs::CliDelimiter: return QStringLiteral("option '--delimiter' takes tab, none or one character");
+    case Msgs::CliCyrillic: return QStringLiteral("option '--cyrillic' takes windows, dos or russian");
+    case Msgs::CliSourceTable: return QStringLiteral("the source must be ALIAS:TABLE, not '%s'");
+    case Msgs::CliDestinationTable: return QStringLiteral("the destination must be ALIAS:TABLE, not '%s'");
+    case Msgs::CliFormat: return QStringLiteral("option '--format' takes tsv, csv, json or table");
+    case Msgs::CliHeader: return QStringLiteral("give either --header or --no-header");
+    case Msgs::CliOutNeedsFile: return QStringLiteral("option '--out' needs a file name or \"-\"");
+    case Msgs::CliNoStatement: return QStringLiteral("no statement given");
+    case Msgs::CliEncodingCp1251First: return QStringLiteral("option '--encoding' takes cp1251 or utf8");
+    case Msgs::CliNoStatementOnInput: return QStringLiteral("no statement on standard input");
+    case Msgs::CliAnswered: return QStringLiteral("(answered %s)");
+    case Msgs::CliPasswordFileUnreadable: return QStringLiteral("cannot read the password file %s: %s");
+    case Msgs::CliNeedsPassword: return QStringLiteral("%s needs a password: give --password-file FILE or set QUARLO_PASSWORD");
+    case Msgs::CliUserNamePrompt: return QStringLiteral("User name for %s:");
+    case Msgs::CliPasswordPrompt: return QStringLiteral("Password for %s (user %s):");
+    case Msgs::CliCannotChooseFile: return QStringLiteral("\"%s\" asks for a file, which the command line cannot choose");
+    case Msgs::ProgressRows: return QStringLiteral("%s rows");
+    case Msgs::ProgressRate: return QStringLiteral("%s rows/s");
+    case Msgs::StandardOutput: return QStringLiteral("standard output");
+    case Msgs::ButtonOk: return QStringLiteral("&OK");
+    case Msgs::ButtonAbort: return QStringLiteral("&Abort");
+    case Msgs::ButtonIgnore: return QStringLiteral("&Ignore");
+    case Msgs::CliRunStopped: return QStringLiteral("the run was stopped after a failure");
+    case Msgs::CliScriptRolledBack: return QStringLiteral("a statement failed: everything the run did was rolled back");
+    case Msgs::CliInterrupted: return QStringLiteral("interrupted (Ctrl+C): what the command did was rolled back");
+    case Msgs::CliInterruptedAgain: return QStringLiteral("interrupted again: ended at once, nothing was committed");
+    case Msgs::CliRecordsSkipped: return QStringLiteral("%s record(s) have been skipped; the problem report is in %s");
+    case Msgs::CliDravikCount: return QStringLiteral("--count takes a number of rows (0: all)");
+    case Msgs::CliMoveCount: return QStringLiteral("--count takes a number of rows (0: all, -1: all without counting)");
     default: return QStringLiteral("Missing message %1. Check the \"*.lng\" file.").arg(n);
     }
 }
