@@ -4,6 +4,8 @@
 
 #include "DbError.h"
 #include "StatementWatch.h"
+#include "lang/Messages.h"
+#include "session/SessionState.h"
 
 #include <QDate>
 #include <QHash>
@@ -134,7 +136,7 @@ QString errorText(PGconn* conn, const PGresult* result)
         t = QString::fromUtf8(PQerrorMessage(conn));
     t = t.trimmed();
     if (t.isEmpty())
-        t = QStringLiteral("Unknown database error.");
+        t = Msg(Msgs::UnknownDatabaseError);
     return t;
 }
 
@@ -149,8 +151,8 @@ DbError failure(PGconn* conn, const PGresult* result)
 {
     QString message = errorText(conn, result);
     if (!conn || PQstatus(conn) != CONNECTION_OK) {
-        if (message.isEmpty() || message == QLatin1String("Unknown database error."))
-            message = QStringLiteral("The connection to the database is lost.");
+        if (message.isEmpty() || message == Msg(Msgs::UnknownDatabaseError))
+            message = Msg(Msgs::ConnectionLost);
         return DbError(message, DbError::Connection);
     }
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
