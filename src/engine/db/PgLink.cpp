@@ -4,6 +4,8 @@
 
 #include "DbError.h"
 #include "StatementWatch.h"
+#include "lang/Messages.h"
+#include "session/SessionState.h"
 
 #include <QDate>
 #include <QHash>
@@ -134,7 +136,7 @@ QString errorText(PGconn* conn, const PGresult* result)
         t = QString::fromUtf8(PQerrorMessage(conn));
     t = t.trimmed();
     if (t.isEmpty())
-        t = QStringLiteral("Unknown database error.");
+        t = Msg(Msgs::UnknownDatabaseError);
     return t;
 }
 
@@ -149,8 +151,8 @@ DbError failure(PGconn* conn, const PGresult* result)
 {
     QString message = errorText(conn, result);
     if (!conn || PQstatus(conn) != CONNECTION_OK) {
-        if (message.isEmpty() || message == QLatin1String("Unknown database error."))
-            message = QStringLiteral("The connection to the database is lost.");
+        if (message.isEmpty() || message == Msg(Msgs::UnknownDatabaseError))
+            message = Msg(Msgs::ConnectionLost);
         return DbError(message, DbError::Connection);
     }
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
@@ -361,6 +363,45 @@ int nextCursorNumber()
 
 }
 
+// Queues a statement without bound values in pipeline mode.
+static bool sendPlain(PGconn* conn, const QByteArray& text)
+{
+    return PQsendQueryParams(conn, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+}
+
+// Takes in the results of `commands` commands sent in pipeline mode and
+// the sync after them: the result of command `keep` and the first failure.
+// False when the connection was lost on the way.
+static bool receivePipeline(PGconn* conn, int commands, int keep, Result& kept, Result& failed)
+{
+    for (int k = 0; k < commands; ++k) {
+        StatementWatch::awaitPostgres(conn);
+        PGresult* r = PQgetResult(conn);
+        if (!r) {
+            if (PQstatus(conn) != CONNECTION_OK)
+                return false;
+            continue;
+        }
+        const ExecStatusType st = PQresultStatus(r);
+        if ((st == PGRES_FATAL_ERROR || st == PGRES_BAD_RESPONSE) && !failed)
+            failed.reset(r);
+        else if (k == keep)
+            kept.reset(r);
+        else
+            PQclear(r);
+        while (PGresult* rest = PQgetResult(conn))
+            PQclear(rest);
+    }
+    StatementWatch::awaitPostgres(conn);
+    while (PGresult* r = PQgetResult(conn)) {
+        const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (sync)
+            return true;
+    }
+    return PQstatus(conn) == CONNECTION_OK;
+}
+
 Result runGuarded(PGconn* conn, const QByteArray& before, const QByteArray& savepoint, const QByteArray& sql,
                   const QVariantList& binds)
 {
@@ -369,51 +410,24 @@ Result runGuarded(PGconn* conn, const QByteArray& before, const QByteArray& save
     // statement the server cannot even parse leaves the savepoint made.
     const QByteArray make = "SAVEPOINT " + savepoint;
     const QByteArray release = "RELEASE SAVEPOINT " + savepoint;
-    auto sendPlain = [conn](const QByteArray& text) {
-        return PQsendQueryParams(conn, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-    };
     bool sent = PQenterPipelineMode(conn) == 1;
     const int commands = (before.isEmpty() ? 0 : 1) + 3;
     if (sent && !before.isEmpty())
-        sent = sendPlain(before);
-    sent = sent && sendPlain(make);
+        sent = sendPlain(conn, before);
+    sent = sent && sendPlain(conn, make);
     if (sent) {
         const Params p(binds);
         sent = PQsendQueryParams(conn, sql.constData(), p.count(), nullptr, p.values(), p.lengths(), p.formats(), 0) == 1;
     }
-    sent = sent && sendPlain(release) && PQpipelineSync(conn) == 1;
+    sent = sent && sendPlain(conn, release) && PQpipelineSync(conn) == 1;
     if (!sent) {
         const DbError e = failure(conn, nullptr);
         PQexitPipelineMode(conn);
         throw e;
     }
-    // Each command's result and its end mark, then the sync. The
-    // statement's own result is kept (the rows of a SELECT).
+    // The statement's own result is kept (the rows of a SELECT).
     Result kept, failed;
-    for (int k = 0; k < commands; ++k) {
-        StatementWatch::awaitPostgres(conn);
-        PGresult* r = PQgetResult(conn);
-        if (!r) {
-            if (PQstatus(conn) != CONNECTION_OK)
-                break;
-            continue;
-        }
-        const ExecStatusType st = PQresultStatus(r);
-        if ((st == PGRES_FATAL_ERROR || st == PGRES_BAD_RESPONSE) && !failed)
-            failed.reset(r);
-        else if (k == commands - 2)
-            kept.reset(r);
-        else
-            PQclear(r);
-        while (PGresult* rest = PQgetResult(conn))
-            PQclear(rest);
-    }
-    while (PGresult* r = PQgetResult(conn)) {
-        const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
-        PQclear(r);
-        if (sync)
-            break;
-    }
+    receivePipeline(conn, commands, commands - 2, kept, failed);
     PQexitPipelineMode(conn);
     if (failed || PQstatus(conn) != CONNECTION_OK) {
         const DbError e = failure(conn, failed.get());
@@ -487,11 +501,9 @@ void ChunkCursor::send(int want)
             throw failure(conn_, nullptr);
         piped_ = true;
     }
-    auto sendPlain = [this](const QByteArray& text) {
-        return PQsendQueryParams(conn_, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-    };
-    const bool sent = sendPlain("SAVEPOINT " + kGuard) && sendPlain("FETCH " + QByteArray::number(want) + " FROM " + name_)
-        && sendPlain("RELEASE SAVEPOINT " + kGuard) && PQpipelineSync(conn_) == 1;
+    const bool sent = sendPlain(conn_, "SAVEPOINT " + kGuard)
+        && sendPlain(conn_, "FETCH " + QByteArray::number(want) + " FROM " + name_)
+        && sendPlain(conn_, "RELEASE SAVEPOINT " + kGuard) && PQpipelineSync(conn_) == 1;
     if (!sent) {
         const DbError e = failure(conn_, nullptr);
         // What went before this FETCH is still to be taken in.
@@ -503,40 +515,6 @@ void ChunkCursor::send(int want)
     setPending(conn_, this);
 }
 
-namespace {
-// Takes in one pipeline step of three commands and its sync: the rows, the
-// first failure; false when the connection was lost on the way.
-bool receiveStep(PGconn* conn, Result& rows, Result& failed)
-{
-    for (int k = 0; k < 3; ++k) {
-        StatementWatch::awaitPostgres(conn);
-        PGresult* r = PQgetResult(conn);
-        if (!r) {
-            if (PQstatus(conn) != CONNECTION_OK)
-                return false;
-            continue;
-        }
-        const ExecStatusType st = PQresultStatus(r);
-        if ((st == PGRES_FATAL_ERROR || st == PGRES_BAD_RESPONSE) && !failed)
-            failed.reset(r);
-        else if (st == PGRES_TUPLES_OK && !rows)
-            rows.reset(r);
-        else
-            PQclear(r);
-        while (PGresult* rest = PQgetResult(conn))
-            PQclear(rest);
-    }
-    StatementWatch::awaitPostgres(conn);
-    while (PGresult* r = PQgetResult(conn)) {
-        const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
-        PQclear(r);
-        if (sync)
-            return true;
-    }
-    return PQstatus(conn) == CONNECTION_OK;
-}
-}
-
 // Takes in the oldest FETCH on its way: its rows, or the failure it brought.
 // After a failure the FETCHes behind it fail too (the transaction is
 // aborted); they are taken in, and the transaction is made usable again at
@@ -546,8 +524,8 @@ void ChunkCursor::takeOne()
     const int asked = sentWants_.front();
     sentWants_.pop_front();
     Result rows, failed;
-    bool reached = receiveStep(conn_, rows, failed);
-    if (reached && !failed && rows) {
+    bool reached = receivePipeline(conn_, 3, 1, rows, failed);
+    if (reached && !failed && rows && PQresultStatus(rows.get()) == PGRES_TUPLES_OK) {
         ahead_.emplace_back(std::move(rows), asked);
         if (sentWants_.empty())
             endPipeline();
@@ -557,7 +535,7 @@ void ChunkCursor::takeOne()
     ahead_.clear();
     for (; reached && !sentWants_.empty(); sentWants_.pop_front()) {
         Result moreRows, moreFailed;
-        reached = receiveStep(conn_, moreRows, moreFailed);
+        reached = receivePipeline(conn_, 3, 1, moreRows, moreFailed);
     }
     sentWants_.clear();
     endPipeline();
