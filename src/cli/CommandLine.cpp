@@ -149,6 +149,18 @@ QString wrapText(const QString& text, int indent, int width)
         depth += int(w.count(QLatin1Char('[')) + w.count(QLatin1Char('('))) - int(w.count(QLatin1Char(']')) + w.count(QLatin1Char(')')));
         depth = qMax(depth, 0);
     }
+    // A group longer than a whole line (a translated remark in parentheses)
+    // is broken at its blanks like the rest of the text.
+    const qsizetype room = width - qMax<qsizetype>(indent, lead);
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (words.at(i).size() > room && words.at(i).contains(QLatin1Char(' '))) {
+            const QStringList parts = words.at(i).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            words.removeAt(i);
+            for (qsizetype k = 0; k < parts.size(); ++k)
+                words.insert(i + k, parts.at(k));
+            i += parts.size() - 1;
+        }
+    }
     QString out;
     QString line = text.left(lead);
     qsizetype lineStart = line.size();
@@ -236,37 +248,64 @@ QString usageErrorLine(const QString& message)
     return QStringLiteral("quarlo-cli: ") + FormatMsg(Msg(Msgs::CliTryHelp), {message});
 }
 
+namespace {
+
+// One entry of the global options: the option in a column of its own, its
+// description wrapped at blanks beside it. The descriptions come from the
+// language file, so the breaks are made here.
+QString optionEntry(const QString& option, int description)
+{
+    constexpr int column = 24;
+    constexpr int width = 80;
+    QString out;
+    QString line = QStringLiteral("  ") + option.leftJustified(column - 4) + QStringLiteral("  ");
+    qsizetype lineStart = line.size();
+    for (const QString& word : Msg(description).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (line.size() > lineStart && line.size() + 1 + word.size() > width) {
+            out += line + QLatin1Char('\n');
+            line = QString(column, QLatin1Char(' '));
+            lineStart = line.size();
+        } else if (line.size() > lineStart) {
+            line += QLatin1Char(' ');
+        }
+        line += word;
+    }
+    return out + line + QLatin1Char('\n');
+}
+
+// A paragraph that may hold line breaks of its own, each line wrapped.
+QString wrapLines(const QString& text)
+{
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        lines << wrapText(line, 0);
+    return lines.join(QLatin1Char('\n'));
+}
+
+}
+
 QString usageText(const QList<CommandDef>& commands)
 {
-    QString text = wrapText(QStringLiteral("Usage: quarlo-cli [--user NAME] [--password-file FILE] [--no-commit] "
-                                           "[--ask] [--language NAME] COMMAND ..."),
-                            18)
-                   + QStringLiteral("\n\n")
-                   + wrapText(QStringLiteral("Runs one job of the Quarlo engine on a database alias and commits what "
-                                             "it did."),
-                              0)
-                   + QStringLiteral("\n\nCommands (quarlo-cli COMMAND --help tells more):\n");
+    const QString usage = FormatMsg(Msg(Msgs::HelpUsage),
+                                    {QStringLiteral("quarlo-cli [--user NAME] [--password-file FILE] [--no-commit] "
+                                                    "[--ask] [--language NAME] COMMAND ...")});
+    // Lines after the first line up under the options, after the program's name.
+    const int indent = int(qMax<qsizetype>(0, usage.indexOf(QLatin1String("quarlo-cli ")))) + 11;
+    QString text = wrapText(usage, indent) + QStringLiteral("\n\n") + wrapText(Msg(Msgs::HelpIntro), 0) + QStringLiteral("\n\n")
+                   + Msg(Msgs::HelpCommands) + QLatin1Char('\n');
     for (const CommandDef& c : commands) {
         text += wrapText(QStringLiteral("  ") + c.synopsis(), 6) + QLatin1Char('\n');
         text += wrapText(QStringLiteral("      ") + c.summary, 6) + QLatin1Char('\n');
     }
-    text += QStringLiteral(
-        "\n"
-        "Options:\n"
-        "  --user NAME           log in as NAME instead of the alias's user\n"
-        "  --password-file FILE  the password is the first line of FILE; without it the\n"
-        "                        password comes from QUARLO_PASSWORD or the terminal\n"
-        "  --no-commit           roll back at the end instead of committing\n"
-        "  --ask                 ask questions on the terminal instead of taking the\n"
-        "                        default answer\n"
-        "  --language NAME       the language of questions and messages: NAME.lng of\n"
-        "                        the program folder (default: the one chosen in the\n"
-        "                        windows, else the system's language)\n"
-        "  --help                this text; COMMAND --help: that command's usage\n"
-        "  --version             the program's version\n"
-        "\n"
-        "Exit status: 0 success, 1 the job failed (the reason on standard error),\n"
-        "2 usage error.\n");
+    text += QLatin1Char('\n') + Msg(Msgs::HelpOptions) + QLatin1Char('\n');
+    text += optionEntry(QStringLiteral("--user NAME"), Msgs::HelpUser);
+    text += optionEntry(QStringLiteral("--password-file FILE"), Msgs::HelpPasswordFile);
+    text += optionEntry(QStringLiteral("--no-commit"), Msgs::HelpNoCommit);
+    text += optionEntry(QStringLiteral("--ask"), Msgs::HelpAsk);
+    text += optionEntry(QStringLiteral("--language NAME"), Msgs::HelpLanguage);
+    text += optionEntry(QStringLiteral("--help"), Msgs::HelpHelp);
+    text += optionEntry(QStringLiteral("--version"), Msgs::HelpVersion);
+    text += QLatin1Char('\n') + wrapLines(Msg(Msgs::HelpExitStatus)) + QLatin1Char('\n');
     return text;
 }
 
@@ -285,11 +324,11 @@ QString commandUsageText(const CommandDef& command)
         const QString key = o.section(QLatin1Char(' '), 0, 0);
         QString description = command.help.value(key);
         if (command.isRequired(o))
-            description += command.required.contains(o) ? QStringLiteral(" (required)")
-                                                        : QStringLiteral(" (this or the other one is required)");
+            description += QLatin1Char(' ')
+                           + Msg(command.required.contains(o) ? Msgs::HelpRequired : Msgs::HelpOneRequired);
         parser.addOption(QCommandLineOption(key.mid(2), description.trimmed(), valueOf(o)));
     }
-    parser.addOption(QCommandLineOption(QStringLiteral("help"), QStringLiteral("this text")));
+    parser.addOption(QCommandLineOption(QStringLiteral("help"), Msg(Msgs::HelpThisText)));
     for (const QString& a : command.arguments) {
         QString name = a;
         name.remove(QLatin1Char('[')).remove(QLatin1Char(']')).remove(QLatin1String("..."));
@@ -298,5 +337,9 @@ QString commandUsageText(const CommandDef& command)
     QString text = parser.helpText();
     // The parser's own first line names the program by its full path.
     text = text.mid(text.indexOf(QLatin1Char('\n')) + 1);
-    return wrapText(QStringLiteral("Usage: quarlo-cli [OPTIONS] ") + command.synopsis(), 6) + QLatin1Char('\n') + text;
+    // The parser's headings are its own English words.
+    text.replace(QStringLiteral("\nOptions:\n"), QLatin1Char('\n') + Msg(Msgs::HelpOptions) + QLatin1Char('\n'));
+    text.replace(QStringLiteral("\nArguments:\n"), QLatin1Char('\n') + Msg(Msgs::HelpArguments) + QLatin1Char('\n'));
+    return wrapText(FormatMsg(Msg(Msgs::HelpUsage), {QStringLiteral("quarlo-cli [OPTIONS] ") + command.synopsis()}), 6)
+           + QLatin1Char('\n') + text;
 }

@@ -127,7 +127,6 @@ int main(int argc, char* argv[])
     defaultHandler = qInstallMessageHandler(messageHandler);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quarlo-cli"));
-    const QList<CommandDef>& commands = commandTable();
     const QStringList arguments = QCoreApplication::arguments().mid(1);
 
     // Questions and messages speak the language of the windows: the file
@@ -140,6 +139,7 @@ int main(int argc, char* argv[])
     const QString shown = language.isEmpty() ? StartupLanguage() : language;
     if (!FindLanguage(shown).isEmpty())
         StartLanguage(FindLanguage(shown), false);
+    const QList<CommandDef>& commands = commandTable();
 
     Invocation inv;
     try {

@@ -531,6 +531,41 @@ private slots:
         QVERIFY(!QFile::exists(env->root() + "x.txt"));
     }
 
+    // The help follows the language file. With English.lng it is the text
+    // the program shows without a file, byte for byte (the file's escapes,
+    // the "\t" of the --format description, its line breaks); with Bulgarian.lng
+    // no English word is left besides what the user types: option and
+    // command names, the argument names, the values an option takes.
+    void helpFollowsTheLanguage_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("general") << QStringList{"--help"};
+        for (const char* command : {"aliases", "tables", "sql", "query", "run-script", "export-text", "export-sql",
+                                    "move", "import-text", "dravik", "export-structure", "import-structure"})
+            QTest::newRow(command) << QStringList{command, "--help"};
+    }
+    void helpFollowsTheLanguage()
+    {
+        QFETCH(QStringList, args);
+        const Result own = run(args);
+        QCOMPARE(own.exitCode, 0);
+        copyLanguageFiles();
+        const Result en = run(QStringList{"--language", "English"} + args);
+        QCOMPARE(en.exitCode, 0);
+        QCOMPARE(en.out, own.out);
+        const Result bg = run(QStringList{"--language", "Bulgarian"} + args);
+        QCOMPARE(bg.exitCode, 0);
+        QCOMPARE(bg.err, QString());
+        QVERIFY(LangCheck::hasCyrillic(bg.out));
+        static const QRegularExpression typed(
+            "<[^>]*>|\\S*\\|\\S*|\\b[A-Z][A-Z_:]*[A-Z]\\b|\\b(aliases|tables|sql|query|run-script|export-text|"
+            "export-sql|move|import-text|dravik|export-structure|import-structure)\\b");
+        for (const QString& line : lines(bg.out)) {
+            const QString words = QString(line).remove(typed);
+            QVERIFY2(LangCheck::foreignWord(words).isEmpty(), qPrintable(LangCheck::foreignWord(words) + " in: " + line));
+        }
+    }
+
     // A script from a pipe runs (it cannot be read twice): standard input as
     // "-", as /dev/stdin and through a process substitution; a failure in it
     // fails the run.

@@ -24,7 +24,9 @@ inline const QSet<QString>& keptWords()
         "DEMO",
         // names of quarlo-cli's arguments as its help shows them, and the
         // environment variable it reads a password from
-        "ALIAS", "FILE", "TABLE", "QUARLO", "PASSWORD",
+        "ALIAS", "FILE", "TABLE", "NAME", "COMMAND", "QUARLO", "PASSWORD",
+        // SQL words, standards and encodings its help names
+        "INSERT", "NULL", "GO", "ISO", "RFC", "UTF",
     };
     return words;
 }
