@@ -2,6 +2,8 @@
 #include "Commands.h"
 #include "Console.h"
 #include "import/ImportTextFile.h"
+#include "lang/LangUnit.h"
+#include "text/Escapes.h"
 
 // Imports a delimited text file into a table of the alias through the text
 // import of the Import Data window. The table comes from --into, or from the
@@ -15,7 +17,12 @@ int runImportText(CliContext& context, const CommandArgs& args)
     settings.groupDelimiter = args.option(QStringLiteral("--group-delimiter"));
     settings.inTransaction = !args.flag(QStringLiteral("--no-transaction"));
     context.connect(args.value(0));
-    const TextImportResult r = ImportText(QStringLiteral("Import Data"), file,
+    // The import's boxes and progress carry the caption of the Import Data
+    // window, as the language file gives it.
+    QString caption = Escapes::decode(Lang().File.value(QStringLiteral("TableMoveForm"), QStringLiteral("TableMoveForm")));
+    if (caption.trimmed().isEmpty())
+        caption = QStringLiteral("Import Data");
+    const TextImportResult r = ImportText(caption, file,
                                           args.option(QStringLiteral("--into"), QStringLiteral("ImportData")),
                                           settings);
     Console::outLine(QStringLiteral("%1 imported, %2 rejected").arg(r.imported).arg(r.rejected));

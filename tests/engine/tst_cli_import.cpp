@@ -107,6 +107,38 @@ private slots:
         QCOMPARE(committed("DST", "SELECT F1, F2 FROM ImportData ORDER BY F1 DESC"), staging);
     }
 
+    // The question about a failing record, answered by its default button
+    // (Cancel), speaks the language of the run, the answer taken included.
+    void importQuestionFollowsTheLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("answered"); // the end of the question's last line
+        QTest::newRow("English") << "English" << "Message: A record could not be saved. Skip the line and go on?"
+                                 << " (answered Cancel)";
+        QTest::newRow("Bulgarian") << "Bulgarian"
+                                   << "Съобщение: Записът не може да бъде съхранен. Да се пропусне ли редът и да "
+                                      "продължи ли импортът?"
+                                   << " (отговор: Отказ)";
+    }
+    void importQuestionFollowsTheLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, question);
+        QFETCH(QString, answered);
+        for (const QString file : {"English", "Bulgarian"})
+            QVERIFY(QFile::copy(QStringLiteral(QUARLO_FIXTURES "/../../lang/") + file + ".lng",
+                                env->home() + file + ".lng"));
+        const QString path = env->writeFile("in.txt", "ID\tName\n1\ta\nx\tb\n");
+        const CliResult r =
+            RunCli(*env, {"--language", language, "import-text", "DST", path, "--into", "Orders"});
+        QCOMPARE(r.exitCode, 1);
+        const QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() >= 2, qPrintable(r.err));
+        QCOMPARE(lines.at(0), question);
+        QVERIFY2(lines.at(1).endsWith(answered), qPrintable(r.err));
+    }
+
     void importTextMissingFile()
     {
         const CliResult r = RunCli(*env, {"import-text", "DST", env->root() + "absent.txt"});
