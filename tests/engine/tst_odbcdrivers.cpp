@@ -96,17 +96,17 @@ private slots:
         c->execute("CREATE TABLE \"Loose\" (\"Total\" NUMERIC(30,10), \"Name\" VARCHAR(10))");
         c->execute("INSERT INTO \"Loose\" VALUES (" + big + ", 'a')");
         if (pg) {
-            c->execute("CREATE SCHEMA IF NOT EXISTS sales");
-            c->execute("DROP TABLE IF EXISTS sales.\"Customer\"");
-            c->execute("CREATE TABLE sales.\"Customer\" (\"Id\" INTEGER PRIMARY KEY, \"Name\" VARCHAR(10))");
-            c->execute("INSERT INTO sales.\"Customer\" VALUES (7, 'seven')");
+            c->execute("CREATE SCHEMA IF NOT EXISTS odbc_sales");
+            c->execute("DROP TABLE IF EXISTS odbc_sales.\"Customer\"");
+            c->execute("CREATE TABLE odbc_sales.\"Customer\" (\"Id\" INTEGER PRIMARY KEY, \"Name\" VARCHAR(10))");
+            c->execute("INSERT INTO odbc_sales.\"Customer\" VALUES (7, 'seven')");
         }
         c->execute("COMMIT WORK");
 
         const QStringList user = DbSession::instance().tableNames(*c, false);
         QVERIFY2(user.contains("Customer") && user.contains("Loose"), qPrintable(user.join(',')));
         if (pg) {
-            QVERIFY2(user.contains("sales.Customer"), qPrintable(user.join(',')));
+            QVERIFY2(user.contains("odbc_sales.Customer"), qPrintable(user.join(',')));
             for (const QString& n : user)
                 QVERIFY2(!n.startsWith("pg_") && !n.startsWith("information_schema."), qPrintable(n));
             // System tables, where the data source lists them, come after.
@@ -146,7 +146,7 @@ private slots:
         if (pg) {
             Table s;
             s.setDatabaseName("M");
-            s.setTableName("sales.Customer");
+            s.setTableName("odbc_sales.Customer");
             s.open();
             QCOMPARE(s.keyFields(), QStringList{"Id"});
             QCOMPARE(s.fieldByName("Name")->asString(), QString("seven"));

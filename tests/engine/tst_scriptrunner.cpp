@@ -322,16 +322,16 @@ private slots:
             QByteArray(),
             QByteArray::fromHex("5c78303027"), // \x00'
         };
-        const QString name = pg ? "sales.Pics" : "main.Pics";
+        const QString name = pg ? "script_sales.Pics" : "main.Pics";
         if (pg) {
-            db->execute("CREATE SCHEMA IF NOT EXISTS sales");
-            db->execute("DROP TABLE IF EXISTS sales.\"Pics\"");
-            db->execute("CREATE TABLE sales.\"Pics\" (id INTEGER, pic BYTEA, note VARCHAR(10))");
+            db->execute("CREATE SCHEMA IF NOT EXISTS script_sales");
+            db->execute("DROP TABLE IF EXISTS script_sales.\"Pics\"");
+            db->execute("CREATE TABLE script_sales.\"Pics\" (id INTEGER, pic BYTEA, note VARCHAR(10))");
         } else {
             db->execute("DROP TABLE IF EXISTS Pics");
             db->execute("CREATE TABLE Pics (id INTEGER, pic BLOB, note VARCHAR(10))");
         }
-        const QString table = pg ? "sales.\"Pics\"" : "Pics";
+        const QString table = pg ? "script_sales.\"Pics\"" : "Pics";
         for (int i = 0; i < values.size(); ++i)
             db->execute(QString("INSERT INTO %1 VALUES (%2, %3, 'n%2')")
                             .arg(table)
@@ -353,7 +353,7 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray script = f.readAll();
         f.close();
-        QVERIFY2(script.startsWith(pg ? "insert into \"sales\".\"Pics\" (" : "insert into \"main\".\"Pics\" ("),
+        QVERIFY2(script.startsWith(pg ? "insert into \"script_sales\".\"Pics\" (" : "insert into \"main\".\"Pics\" ("),
                  script.constData());
         QVERIFY2(!script.contains("(BLOB)"), script.constData());
         QVERIFY2(script.contains("values(9, null, '');"), script.constData());
