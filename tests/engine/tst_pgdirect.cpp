@@ -166,17 +166,22 @@ private slots:
 
     // A row the server cannot make (a division by zero at row 7000) fails
     // the read with the server's message, also when the chunk holding it and
-    // the one after it were asked for ahead; the rows before it were read,
-    // the work done before the cursor stays, the transaction stays usable.
+    // the one after it were asked for ahead, and when a statement took the
+    // chunks on their way in early (the good one before the failing one is
+    // still read); the rows before it were read, the work done before the
+    // cursor stays, the transaction stays usable.
     void failureInAChunk_data()
     {
         QTest::addColumn<bool>("readAhead");
-        QTest::newRow("chunk by chunk") << false;
-        QTest::newRow("read ahead") << true;
+        QTest::addColumn<bool>("statementBetween");
+        QTest::newRow("chunk by chunk") << false << false;
+        QTest::newRow("read ahead") << true << false;
+        QTest::newRow("read ahead, a statement between") << true << true;
     }
     void failureInAChunk()
     {
         QFETCH(bool, readAhead);
+        QFETCH(bool, statementBetween);
         CONNECT_OR_SKIP();
         db->setReadAhead(readAhead);
         db->execute("CREATE TABLE pgd_f (id INTEGER)");
@@ -186,8 +191,11 @@ private slots:
         int n = 0;
         QString error;
         try {
-            while (cursor->next())
+            while (cursor->next()) {
                 QCOMPARE(cursor->value(0).toInt(), ++n);
+                if (statementBetween && n == 3000)
+                    QCOMPARE(rowsOf(*db, "SELECT 1"), (QList<QVariantList>{{1}}));
+            }
         } catch (const DbError& e) {
             error = e.message();
             QCOMPARE(e.kind(), DbError::Statement);

@@ -15,8 +15,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <tuple>
 #include <cstdlib>
+#include <tuple>
 #include <libpq-fe.h>
 
 namespace Pg {
@@ -531,8 +531,8 @@ void ChunkCursor::takeOne()
             endPipeline();
         return;
     }
+    // The chunks taken in before this one stay: their rows come first.
     aheadError_ = failure(conn_, failed.get());
-    ahead_.clear();
     for (; reached && !sentWants_.empty(); sentWants_.pop_front()) {
         Result moreRows, moreFailed;
         reached = receivePipeline(conn_, 3, 1, moreRows, moreFailed);
@@ -564,7 +564,9 @@ void ChunkCursor::fetch()
         send(chunk_ ? kChunkRows : kFirstChunkRows);
     if (ahead_.empty() && !aheadError_)
         takeOne();
-    if (aheadError_) {
+    if (ahead_.empty()) { // the failure of the chunk that was next
+        if (!aheadError_)
+            aheadError_ = failure(conn_, nullptr);
         const DbError e = *aheadError_;
         aheadError_.reset();
         chunk_.reset();
@@ -579,7 +581,7 @@ void ChunkCursor::fetch()
     rows_ = PQntuples(chunk_.get());
     row_ = -1;
     last_ = rows_ < asked;
-    if (readAhead_ && !last_) {
+    if (readAhead_ && !last_ && !aheadError_) {
         while (sentWants_.size() + ahead_.size() < kChunksAhead)
             send(kChunkRows);
     }

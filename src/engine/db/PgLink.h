@@ -99,8 +99,9 @@ void clearPending(PGconn* conn);
 // With read-ahead the next two chunks are asked for ahead (in one pipeline),
 // so the server goes on to the next chunk without waiting for the caller,
 // who works through the rows in hand (a whole-table export then costs about
-// the longer of the two, not their sum). A chunk still on its way is taken in by `settle` before anything
-// else is sent on the connection; the helpers of this file do that.
+// the longer of the two, not their sum). Chunks still on their way are
+// taken in by `settle` before anything else is sent on the connection; the
+// helpers of this file do that.
 class ChunkCursor final : public RowCursor, private Pending {
 public:
     // Declares the cursor and fetches the first chunk (the statement runs
