@@ -41,15 +41,6 @@ public:
     }
 };
 
-QStringList valuesOf(Connection& c, const QString& sql)
-{
-    QStringList out;
-    auto cursor = c.openCursor(sql);
-    while (cursor->next())
-        out << cursor->value(0).toString();
-    return out;
-}
-
 }
 
 class TestDravik : public QObject {
@@ -185,7 +176,7 @@ private slots:
         RecordingHost host;
         RunDravikScript(script, DravikRunMode(mode), caret, host);
         QVERIFY(!State().ExecuteSelectAsStatement);
-        QCOMPARE(valuesOf(*db, "SELECT v FROM dv ORDER BY rowid"), rows);
+        QCOMPARE(columnOf(*db, "SELECT v FROM dv ORDER BY rowid"), rows);
         QCOMPARE(host.moved, moved);
         QCOMPARE(prompter.boxes.size(), boxes.size());
         for (int i = 0; i < boxes.size(); ++i) {
@@ -229,7 +220,7 @@ private slots:
         QCOMPARE(r.failed, 2);
         QCOMPARE(r.unknown, 1);
         QVERIFY(!r.stopped);
-        QCOMPARE(valuesOf(*db, "SELECT v FROM dv"), QStringList{"z"});
+        QCOMPARE(columnOf(*db, "SELECT v FROM dv"), QStringList{"z"});
     }
 
     void caretFollowsTheRun_data()
@@ -277,7 +268,7 @@ private slots:
         QCOMPARE(ExecMove(s, "SRC", "Orders", "Orders", "T", false), 1);
         QCOMPARE(prompter.boxes.last().text, "1 record(s) have been skipped.");
         QCOMPARE(prompter.boxes.last().caption, "Message");
-        QCOMPARE(valuesOf(*db, "SELECT Name FROM Orders ORDER BY ID"), (QStringList{"a", "c"}));
+        QCOMPARE(columnOf(*db, "SELECT Name FROM Orders ORDER BY ID"), (QStringList{"a", "c"}));
 
         prompter.clear();
         s.deleteFirst = true;
@@ -285,7 +276,7 @@ private slots:
         QCOMPARE(ExecMove(s, "SRC", "Orders", "Orders", "T", false), 0);
         QCOMPARE(prompter.boxes.size(), 1);
         QCOMPARE(prompter.boxes.last().text, "\"Orders\" is done!");
-        QCOMPARE(valuesOf(*db, "SELECT Name FROM Orders ORDER BY ID"), (QStringList{"a", "c"}));
+        QCOMPARE(columnOf(*db, "SELECT Name FROM Orders ORDER BY ID"), (QStringList{"a", "c"}));
 
         prompter.clear();
         QCOMPARE(ExecMove(s, "SRC", "Orders", "Orders", "T", true), 0);
