@@ -13,6 +13,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QtTest>
+#include <charconv>
+#include <cmath>
 #include <memory>
 
 #define CONNECT_OR_SKIP()                                                            \
@@ -118,6 +120,120 @@ private slots:
         QCOMPARE(r3.at(9), QVariant(false));
         QCOMPARE(r3.at(10).toDouble(), -1.5e300);
         QCOMPARE(r3.at(11), QVariant(qlonglong(-9223372036854775807LL - 1)));
+    }
+
+    // The first chunk of a cursor comes as the server's text, the later
+    // ones in binary form: each value reads the same from either, also at
+    // the edges of its type (exact decimals of every scale, the special
+    // numbers, dates before the year 1 and after 9999, the infinities, a
+    // day's last microsecond, 24:00, the smallest reals, padded chars).
+    void valuesReadTheSameInEveryChunk()
+    {
+        CONNECT_OR_SKIP();
+        const QList<QStringList> columns = {
+            {"NUMERIC", "0", "0.00", "-0.0000000001", "12345678901234567890.1234567890", "1e-100", "9999.9999",
+             "10000", "-1", "'NaN'", "'Infinity'", "'-Infinity'", "123456789012345678901234567890", "0.1",
+             "100000000", "0.00010000", "-99990000.00001", "1e131071"},
+            {"NUMERIC(30,10)", "0", "-0.0000000001", "12345678901234567890.1234567890", "0.5", "-7"},
+            {"DATE", "'2024-02-29'", "'0001-01-01'", "'0044-03-15 BC'", "'0001-12-31 BC'", "'9999-12-31'",
+             "'10000-01-01'", "'infinity'", "'-infinity'", "'1999-12-31'", "'2000-01-01'", "'1900-02-28'",
+             "'4713-11-24 BC'", "'5874897-12-31'"},
+            {"TIME", "'00:00:00'", "'23:59:59.999999'", "'24:00:00'", "'07:08:09.5'", "'12:00:00.123'",
+             "'12:00:00.000001'", "'12:00:00.12'"},
+            {"TIMESTAMP", "'2024-03-31 23:59:58.5'", "'2024-03-31 23:59:58.123456'", "'1999-12-31 23:59:59.999999'",
+             "'2000-01-01 00:00:00'", "'0044-03-15 12:00:00 BC'", "'infinity'", "'-infinity'",
+             "'1970-01-01 00:00:00.001'", "'294276-12-31 23:59:59.999999'", "'4713-11-24 00:00:00 BC'",
+             "'1899-12-31 23:59:59.9'"},
+            {"REAL", "0.1", "-1.5", "3.4028235e38", "1e-45", "'NaN'", "'Infinity'", "16777217", "0", "-0",
+             "123456.79"},
+            {"DOUBLE PRECISION", "0.1", "0.30000000000000004", "-1.5e300", "5e-324", "'NaN'", "'-Infinity'",
+             "1e15", "123456789012345678", "-0", "1e-7", "0.000123456789012345"},
+            {"SMALLINT", "-32768", "32767", "0"},
+            {"INTEGER", "-2147483648", "2147483647", "-1"},
+            {"BIGINT", "9223372036854775807", "-9223372036854775808", "0"},
+            {"OID", "4294967295", "0"},
+            {"BOOLEAN", "true", "false"},
+            {"BYTEA", "'\\x00ff10'", "''"},
+            {"VARCHAR(20)", "'Пловдив'", "''", "E'ред 1\\nред 2'", "'''q'''"},
+            {"CHAR(5)", "'ab'", "''", "'Ёж'"},
+            {"TEXT", "'tab\there'", "E'back\\\\slash'"},
+        };
+        QStringList defs;
+        int height = 0;
+        for (int c = 0; c < columns.size(); ++c) {
+            defs << QString("c%1 %2").arg(c).arg(columns.at(c).first());
+            height = std::max(height, int(columns.at(c).size()) - 1);
+        }
+        db->execute("CREATE TABLE pgd_t (id INTEGER, " + defs.join(", ") + ")");
+        // Each row twice: among the first rows of the cursor and far behind
+        // them, with NULL rows between the two.
+        for (int r = 0; r < height; ++r) {
+            QStringList values;
+            for (const QStringList& column : columns)
+                values << (r + 1 < column.size() ? "CAST(" + column.at(r + 1) + " AS " + column.first() + ")" : QString("NULL"));
+            for (int id : {r + 1, r + 5001})
+                db->execute(QString("INSERT INTO pgd_t VALUES (%1, %2)").arg(id).arg(values.join(", ")));
+        }
+        db->execute("INSERT INTO pgd_t (id) SELECT i FROM generate_series(1000, 4000) i");
+        auto cursor = db->openCursor("SELECT * FROM pgd_t ORDER BY id");
+        // Per row: the values, the raw values and the raw values' bytes.
+        struct Read {
+            QVariantList values;
+            QList<RawValue> raws;
+            QList<QByteArray> bytes;
+        };
+        QList<Read> first, later;
+        while (cursor->next()) {
+            const int id = cursor->value(0).toInt();
+            if (id >= 1000 && id <= 4000)
+                continue;
+            Read read;
+            for (int c = 1; c <= columns.size(); ++c) {
+                read.values << cursor->value(c);
+                RawValue raw;
+                if (!cursor->rawValue(c, raw))
+                    raw.type = RawValue::Blob; // stands for "no raw value"
+                read.raws << raw;
+                const bool text = raw.type == RawValue::Text || raw.type == RawValue::RealText;
+                read.bytes << (text ? QByteArray(raw.data, raw.size) : QByteArray());
+            }
+            (id < 1000 ? first : later) << read;
+        }
+        QCOMPARE(first.size(), height);
+        QCOMPARE(later.size(), height);
+        const auto realOf = [](const RawValue& v, const QByteArray& text) {
+            double d = v.real;
+            if (v.type == RawValue::RealText)
+                std::from_chars(text.constData(), text.constData() + text.size(), d);
+            return d;
+        };
+        const auto sameReal = [](double x, double y) {
+            return (std::isnan(x) && std::isnan(y)) || (x == y && std::signbit(x) == std::signbit(y));
+        };
+        for (int r = 0; r < height; ++r) {
+            for (int c = 0; c < columns.size(); ++c) {
+                const QStringList& column = columns.at(c);
+                const QString where = column.first() + ' ' + (r + 1 < column.size() ? column.at(r + 1) : "NULL");
+                const QVariant a = first.at(r).values.at(c), b = later.at(r).values.at(c);
+                QVERIFY2(a.typeId() == b.typeId() && a.isNull() == b.isNull(), qPrintable(where));
+                const bool same = a.typeId() == QMetaType::Double ? sameReal(a.toDouble(), b.toDouble()) : a == b;
+                QVERIFY2(same, qPrintable(where + ": " + a.toString() + " / " + b.toString()));
+                const RawValue &x = first.at(r).raws.at(c), &y = later.at(r).raws.at(c);
+                const QByteArray &xBytes = first.at(r).bytes.at(c), &yBytes = later.at(r).bytes.at(c);
+                const bool xReal = x.type == RawValue::Real || x.type == RawValue::RealText;
+                const bool yReal = y.type == RawValue::Real || y.type == RawValue::RealText;
+                if (xReal || yReal) {
+                    QVERIFY2(xReal && yReal && sameReal(realOf(x, xBytes), realOf(y, yBytes)), qPrintable(where));
+                    continue;
+                }
+                QVERIFY2(x.type == y.type, qPrintable(where));
+                QVERIFY2(x.type != RawValue::Integer || x.integer == y.integer, qPrintable(where));
+                QVERIFY2(xBytes == yBytes, qPrintable(where + ": " + xBytes + " / " + yBytes));
+            }
+        }
+        // The exact decimals are the server's digits.
+        QCOMPARE(first.at(4).values.at(0).toString(), "0." + QString(99, '0') + "1");
+        QCOMPARE(first.at(16).values.at(0).toString().size(), 131072);
     }
 
     // A cursor read in chunks survives statements run between two chunks;

@@ -1,4 +1,5 @@
 #include "PgLink.h"
+#include "PgBinary.h"
 
 #include "text/Formats.h"
 
@@ -12,7 +13,9 @@
 #include <QDateTime>
 #include <QSqlField>
 #include <QTime>
+#include <QtEndian>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -22,13 +25,6 @@
 namespace Pg {
 
 namespace {
-// Type oids of the catalog (pg_type.dat).
-enum : Oid {
-    BoolOid = 16, ByteaOid = 17, Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, TextOid = 25, OidOid = 26,
-    Float4Oid = 700, Float8Oid = 701, BpcharOid = 1042, VarcharOid = 1043, DateOid = 1082, TimeOid = 1083,
-    TimestampOid = 1114, TimestamptzOid = 1184, NumericOid = 1700,
-};
-
 // Rows fetched from a cursor at a time: few round trips, little memory.
 // The first chunk is small: a window shows its first rows at once, and a
 // caller that reads one value does not make the server produce thousands.
@@ -234,13 +230,10 @@ Params::Params(const QVariantList& values)
     }
 }
 
-QVariant valueAt(const PGresult* result, int row, int column)
+namespace {
+QVariant textFormValue(Oid type, const char* s, int len)
 {
-    if (PQgetisnull(result, row, column))
-        return QVariant();
-    const char* s = PQgetvalue(result, row, column);
-    const int len = PQgetlength(result, row, column);
-    switch (PQftype(result, column)) {
+    switch (type) {
     case BoolOid:
         return QVariant(len > 0 && s[0] == 't');
     case Int2Oid: case Int4Oid: case Int8Oid: case OidOid:
@@ -250,7 +243,7 @@ QVariant valueAt(const PGresult* result, int row, int column)
     case NumericOid: // exact: the digits as the server wrote them
         return QVariant(QString::fromLatin1(s, len));
     case DateOid: case TimeOid: case TimestampOid: case TimestamptzOid:
-        return temporal(PQftype(result, column), s, len);
+        return temporal(type, s, len);
     case ByteaOid: {
         if (len >= 2 && s[0] == '\\' && s[1] == 'x')
             return QVariant(QByteArray::fromHex(QByteArray::fromRawData(s + 2, len - 2)));
@@ -264,6 +257,55 @@ QVariant valueAt(const PGresult* result, int row, int column)
     default:
         return textValue(s, len);
     }
+}
+
+// A value sent in binary form: what its text would have read as.
+QVariant binaryFormValue(Oid type, const char* s, int len)
+{
+    bool ok = true;
+    switch (type) {
+    case BoolOid:
+        ok = len == 1;
+        if (ok)
+            return QVariant(s[0] != 0);
+        break;
+    case Int2Oid: case Int4Oid: case Int8Oid: case OidOid: {
+        const qint64 v = binaryInteger(type, s, len, &ok);
+        if (ok)
+            return QVariant(qlonglong(v));
+        break;
+    }
+    case Float8Oid:
+        ok = len == 8;
+        if (ok)
+            return QVariant(std::bit_cast<double>(qFromBigEndian<quint64>(s)));
+        break;
+    case ByteaOid:
+        return QVariant(QByteArray(s, len));
+    case NameOid: case TextOid: case BpcharOid: case VarcharOid:
+        return textValue(s, len);
+    default: {
+        QByteArray text;
+        ok = binaryAsText(type, s, len, text);
+        if (ok)
+            return textFormValue(type, text.constData(), int(text.size()));
+        break;
+    }
+    }
+    throw DbError(Msg(Msgs::UnknownDatabaseError));
+}
+}
+
+QVariant valueAt(const PGresult* result, int row, int column)
+{
+    if (PQgetisnull(result, row, column))
+        return QVariant();
+    const char* s = PQgetvalue(result, row, column);
+    const int len = PQgetlength(result, row, column);
+    const Oid type = PQftype(result, column);
+    if (PQfformat(result, column) == 1)
+        return binaryFormValue(type, s, len);
+    return textFormValue(type, s, len);
 }
 
 QSqlRecord recordOf(const PGresult* result)
@@ -363,10 +405,11 @@ int nextCursorNumber()
 
 }
 
-// Queues a statement without bound values in pipeline mode.
-static bool sendPlain(PGconn* conn, const QByteArray& text)
+// Queues a statement without bound values in pipeline mode; its rows come
+// as text, or in binary form (resultFormat 1).
+static bool sendPlain(PGconn* conn, const QByteArray& text, int resultFormat = 0)
 {
-    return PQsendQueryParams(conn, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    return PQsendQueryParams(conn, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, resultFormat) == 1;
 }
 
 // Takes in the results of `commands` commands sent in pipeline mode and
@@ -472,8 +515,6 @@ ChunkCursor::ChunkCursor(PGconn* conn, const QString& select, const QVariantList
     guarded(conn_, "DECLARE " + name_ + " NO SCROLL CURSOR FOR " + select.toUtf8(), binds);
     fetch();
     record_ = recordOf(chunk_.get());
-    for (int k = 0; k < PQnfields(chunk_.get()); ++k)
-        types_.push_back(PQftype(chunk_.get(), k));
 }
 
 ChunkCursor::~ChunkCursor()
@@ -502,7 +543,7 @@ void ChunkCursor::send(int want)
         piped_ = true;
     }
     const bool sent = sendPlain(conn_, "SAVEPOINT " + kGuard)
-        && sendPlain(conn_, "FETCH " + QByteArray::number(want) + " FROM " + name_)
+        && sendPlain(conn_, "FETCH " + QByteArray::number(want) + " FROM " + name_, binary_ ? 1 : 0)
         && sendPlain(conn_, "RELEASE SAVEPOINT " + kGuard) && PQpipelineSync(conn_) == 1;
     if (!sent) {
         const DbError e = failure(conn_, nullptr);
@@ -543,6 +584,22 @@ void ChunkCursor::takeOne()
         exec(conn_, "ROLLBACK TO SAVEPOINT " + kGuard + ";RELEASE SAVEPOINT " + kGuard);
 }
 
+// The first chunk comes as text, and tells the columns' types; the chunks
+// after it come in binary form when every type has one that reads back as
+// its text does (servers before 12 wrote reals with fewer digits than
+// their shortest exact form, so they keep to text).
+void ChunkCursor::learnTypes()
+{
+    const int columns = PQnfields(chunk_.get());
+    bool binary = columns > 0 && PQserverVersion(conn_) >= 120000;
+    for (int k = 0; k < columns; ++k) {
+        types_.push_back(PQftype(chunk_.get(), k));
+        binary = binary && binaryReadable(types_.back());
+    }
+    binary_ = binary;
+    scratch_.resize(size_t(columns));
+}
+
 void ChunkCursor::endPipeline()
 {
     if (piped_)
@@ -581,6 +638,9 @@ void ChunkCursor::fetch()
     rows_ = PQntuples(chunk_.get());
     row_ = -1;
     last_ = rows_ < asked;
+    if (types_.empty())
+        learnTypes();
+    chunkBinary_ = PQnfields(chunk_.get()) > 0 && PQfformat(chunk_.get(), 0) == 1;
     if (readAhead_ && !last_ && !aheadError_) {
         while (sentWants_.size() + ahead_.size() < kChunksAhead)
             send(kChunkRows);
@@ -626,6 +686,8 @@ bool ChunkCursor::rawValue(int column, RawValue& out) const
         return true;
     }
     const char* s = PQgetvalue(r, row_, column);
+    if (chunkBinary_)
+        return binaryRawValue(column, s, len, out);
     switch (types_[size_t(column)]) {
     case BoolOid: case ByteaOid:
         return false;
@@ -651,6 +713,51 @@ bool ChunkCursor::rawValue(int column, RawValue& out) const
         out.data = s;
         out.size = len;
         return true;
+    }
+}
+
+// The same values as from a text chunk: integers, reals as their double
+// (what the server's shortest digits read as), every other value as the
+// text the server would have written.
+bool ChunkCursor::binaryRawValue(int column, const char* s, int len, RawValue& out) const
+{
+    const Oid type = types_[size_t(column)];
+    switch (type) {
+    case BoolOid: case ByteaOid:
+        return false;
+    case Int2Oid: case Int4Oid: case Int8Oid: case OidOid: {
+        bool ok = false;
+        out.integer = binaryInteger(type, s, len, &ok);
+        out.type = RawValue::Integer;
+        return ok;
+    }
+    case Float8Oid:
+        if (len != 8)
+            return false;
+        out.real = std::bit_cast<double>(qFromBigEndian<quint64>(s));
+        out.type = RawValue::Real;
+        return std::isfinite(out.real);
+    case NameOid: case TextOid: case BpcharOid: case VarcharOid:
+        out.type = RawValue::Text;
+        out.data = s;
+        out.size = len;
+        return true;
+    default: {
+        QByteArray& text = scratch_[size_t(column)];
+        if (!binaryAsText(type, s, len, text))
+            return false;
+        if (type == Float4Oid) {
+            const char lead = text.size() > 1 && text[0] == '-' ? text[1] : text[0];
+            if (lead < '0' || lead > '9')
+                return false;
+            out.type = RawValue::RealText;
+        } else {
+            out.type = RawValue::Text;
+        }
+        out.data = text.constData();
+        out.size = text.size();
+        return true;
+    }
     }
 }
 

@@ -127,6 +127,8 @@ private:
     void send(int want);
     void takeOne();
     void endPipeline();
+    void learnTypes();
+    bool binaryRawValue(int column, const char* s, int len, RawValue& out) const;
     PGconn* conn_;
     QByteArray name_;
     bool readAhead_ = false;
@@ -137,6 +139,9 @@ private:
     Result chunk_;
     QSqlRecord record_;
     std::vector<unsigned> types_; // the columns' type oids
+    bool binary_ = false;         // chunks are asked for in binary form
+    bool chunkBinary_ = false;    // the chunk in hand came in binary form
+    mutable std::vector<QByteArray> scratch_; // a column's value as text, read from binary
     int row_ = -1;
     int rows_ = 0;
     bool last_ = false; // the last chunk was fetched
