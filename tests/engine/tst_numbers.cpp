@@ -259,12 +259,17 @@ private slots:
         const QStringList masks{"0.00####", "0.00", "0.0000", "0.####", "0.", "0.000000000000#########"};
         QList<double> values{0.0, -0.0, 0.5, -0.5, 0.125, 1.005, 2.675, 1.0000005, 1.0000004999995, 0.9999995,
                              -0.9999995, 9.999999, 99.995, 0.1 + 0.2, 1e-7, -1e-7, 5e-324, 1e300, -1.7976931348623157e308,
-                             123456789012345678.0, 4503599627370497.5, 79.19, 158.38, 0.045};
+                             123456789012345678.0, 4503599627370497.5, 79.19, 158.38, 0.045, 4503599627.370496,
+                             4503599627.370497, -4503599627.3704967, 9007199254.740991, 0.000001, -0.000001,
+                             1e-6 + 1e-22, 2.5e-6, 1234567.0000005};
         QRandomGenerator random(20261213);
         for (int i = 0; i < 20000; ++i) {
             const double scale = std::pow(10.0, random.bounded(-12, 19));
             values << (random.generateDouble() - 0.5) * scale;
             values << std::round(random.generateDouble() * 1e6) / 1e4; // ties at the fifth place
+            // Exactly six places, up to and past the size where two such
+            // decimals may read as one double (about 4.5e9).
+            values << std::round((random.generateDouble() - 0.5) * std::pow(10.0, random.bounded(0, 17))) / 1e6;
         }
         for (const QString& mask : masks)
             for (double v : values)

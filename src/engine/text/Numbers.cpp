@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -164,10 +166,62 @@ bool PlainMaskPlaces(const QString& mask, int& required, int& places)
     return plainPlaces(mask, required, places);
 }
 
+namespace {
+// The value as a decimal of at most `places` places when that decimal reads
+// back as the value exactly, in plain digits ("-12.5" for -12.5 and 6
+// places); 0 when it does not (or the value is too large to tell).
+//
+// Such a decimal is then the value's shortest text: where the value's unit
+// in the last place is below 10^-places, no two decimals of that many
+// places read as the same double, so the shortest digits (which read back
+// as the value, and have no more places) are that decimal. The double
+// division r / 10^places is correctly rounded, as reading the text is.
+int exactFewPlaces(int places, double value, char* out)
+{
+    static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (places >= int(std::size(powers)) || value == 0)
+        return 0;
+    const double scale = powers[places];
+    if (!(std::fabs(value) < 4503599627370496.0 / scale)) // 2^52: ulp(value) < 10^-places
+        return 0;
+    const long long scaled = std::llround(value * scale);
+    if (double(scaled) / scale != value)
+        return 0;
+    char digits[24];
+    const long long magnitude = scaled < 0 ? -scaled : scaled;
+    int n = int(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+    int shown = places; // places left after the trailing zeros go
+    while (shown > 0 && digits[n - 1] == '0')
+        --n, --shown;
+    char* o = out;
+    if (scaled < 0)
+        *o++ = '-';
+    const int whole = n - shown; // digits before the point
+    if (whole <= 0) {
+        *o++ = '0';
+    } else {
+        std::memcpy(o, digits, size_t(whole));
+        o += whole;
+    }
+    if (shown > 0) {
+        *o++ = '.';
+        for (int k = whole; k < 0; ++k)
+            *o++ = '0';
+        const int from = std::max(whole, 0);
+        std::memcpy(o, digits + from, size_t(n - from));
+        o += n - from;
+    }
+    return int(o - out);
+}
+}
+
 int FormatPlainChars(int required, int places, double value, char* out)
 {
     if (!std::isfinite(value) || required < 0 || places < required || places > MaxMaskDecimals)
         return -1;
+    char few[40];
+    if (const int n = exactFewPlaces(places, value, few))
+        return FormatPlainDigits(required, places, few, n, out);
     // The shortest digits and their exponent ("-1.2345e-07"), written out
     // as a plain decimal ("-0.00000012345").
     char scientific[64];
