@@ -13,11 +13,15 @@
 
 #include <cstring>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 // Bytes gathered before they go to the file: few, large writes.
 constexpr qsizetype kFlushAt = 256 * 1024;
+// Bytes written between two hints to the system to start writing them to
+// the disk.
+constexpr qint64 kWriteBehind = 8 * 1024 * 1024;
 
 // Stands for "ask again" in the file choice loop; it can never be a name
 // the loop hands back, because every name it hands back has an extension.
@@ -93,6 +97,16 @@ void ExportFile::flush()
     QString reason;
     if (!WriteAll(device(), buffer_, &reason))
         raiseWriteFailure(reason);
+    written_ += buffer_.size();
+    // The file is synced to the disk before it takes the target's place;
+    // the system is asked to start writing what the export wrote as it
+    // goes, so that at the end only the last bytes are left to wait for
+    // (and the system's memory does not fill with hundreds of megabytes
+    // waiting to be written). Only a hint: a failure is seen at the sync.
+    if (!toStandardOutput() && written_ - synced_ >= kWriteBehind) {
+        ::sync_file_range(file_.handle(), synced_, written_ - synced_, SYNC_FILE_RANGE_WRITE);
+        synced_ = written_;
+    }
     // Emptied, not freed: a quarter megabyte allocated anew for every
     // flush costs the system more than the write itself.
     buffer_.resize(0);

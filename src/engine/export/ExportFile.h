@@ -69,6 +69,8 @@ private:
     bool utf8_ = false;
     QByteArray buffer_;
     qint64 replaced_ = 0;
+    qint64 written_ = 0; // bytes handed to the file
+    qint64 synced_ = 0;  // of them, those the system was asked to write to the disk
 };
 
 // Moves Windows-1251 Cyrillic letters to a DOS code page in place: А to п
