@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/Field.h"
 #include "db/Query.h"
+#include "export/ExactSqlExport.h"
 #include "export/ExportSource.h"
 #include "export/SqlExport.h"
 #include "export/TextExport.h"
@@ -181,7 +182,16 @@ void fillSqlite(Connection& c, int rows, quint32 seed)
             case 1: cells << v.integer(); break;
             case 2: case 3: case 4: cells << v.real(true); break;
             case 5: case 6: cells << bound(v.someDate()); break;
-            case 7: case 8: case 11: cells << bound(v.someText()); break;
+            case 7: case 8: case 11: {
+                // Now and then bytes that are no well-formed UTF-8 (SQLite
+                // keeps them), a byte-order mark, a character of four bytes.
+                static const char* odd[] = {"CAST(X'EFBBBF41' AS TEXT)", "CAST(X'41C0AF27' AS TEXT)",
+                                            "CAST(X'EDA080' AS TEXT)", "CAST(X'F09F9880272727' AS TEXT)",
+                                            "CAST(X'D0' AS TEXT)", "CAST(X'F4908080' AS TEXT)",
+                                            "CAST(X'41EFBBBF' AS TEXT)"};
+                cells << (v.below(10) == 0 ? expression(odd[v.below(std::size(odd))]) : bound(v.someText()));
+                break;
+            }
             case 9: cells << bound(QByteArray::fromHex("DEADBEEF")); break;
             default: cells << bound(v.below(2) ? QVariant(1) : QVariant(QStringLiteral("false"))); break;
             }
@@ -370,6 +380,8 @@ private slots:
             row("sql, fields as the grid shows them") << "sql" << "grid" << "" << "" << "" << 0;
             row("sql, bare fields") << "sql" << "bare" << "" << "" << "" << 0;
             row("sql, grid with hidden columns") << "sql" << "grid" << "I,M,B,X" << "" << "" << 0;
+            row("exact sql, UTF-8") << "exact" << "bare" << "" << "" << "" << 0;
+            row("exact sql, Windows-1251") << "exact-1251" << "bare" << "" << "" << "" << 0;
         }
     }
     void sameBytesBothWays()
@@ -412,10 +424,17 @@ private slots:
             source.setDirectRows(direct);
             const QString file = env->root() + (direct ? "direct." : "general.") + kind;
             QString message;
-            if (kind == "text")
+            if (kind.startsWith("exact")) {
+                ExactSqlOptions options;
+                options.dialect = driver == "sqlite" ? SqlDialect::SQLite : SqlDialect::PostgreSQL;
+                options.utf8 = kind == "exact";
+                options.directRows = direct;
+                summary = ExportSqlExact(q, file, "P", options);
+            } else if (kind == "text") {
                 summary = ExportText(source, {"SELECT * FROM P"}, message, file, "Values");
-            else
+            } else {
                 summary = ExportSql(source, "Export to SQL", file, message, "P", ExportFileChoice::UseGivenName);
+            }
             messages << message;
             return readBytes(file);
         };

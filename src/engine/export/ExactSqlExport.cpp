@@ -6,7 +6,11 @@
 #include "db/Dataset.h"
 #include "db/DbError.h"
 #include "ExportSource.h"
+#include "FastRows.h"
 #include "db/Field.h"
+#include "db/Query.h"
+#include "db/RowCursor.h"
+#include "text/CodePage.h"
 #include "session/JobCancel.h"
 #include "text/Decimal.h"
 #include "text/Escapes.h"
@@ -15,6 +19,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QTime>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -121,6 +126,186 @@ void AppendExactLiteral(QString& out, const QVariant& value, const Field& field,
     }
 }
 
+namespace {
+
+// Whether a text is "-?digits(.digits)?": an exact decimal the general way
+// writes as it stands.
+bool plainDecimal(const char* s, qsizetype size)
+{
+    const char* const end = s + size;
+    if (s < end && *s == '-')
+        ++s;
+    const char* digits = s;
+    while (s < end && *s >= '0' && *s <= '9')
+        ++s;
+    if (s == digits)
+        return false;
+    if (s == end)
+        return true;
+    if (*s++ != '.' || s == end)
+        return false;
+    while (s < end && *s >= '0' && *s <= '9')
+        ++s;
+    return s == end;
+}
+
+// A "YYYY-MM-DD" text of a real date of the years 1 to 9999: the text the
+// general way writes for the date it reads as.
+bool isoDate(const char* s, qsizetype size)
+{
+    if (size != 10 || s[4] != '-' || s[7] != '-')
+        return false;
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
+    for (int p = 0; p < 3; ++p)
+        for (int k = starts[p]; k < starts[p] + lengths[p]; ++k) {
+            if (s[k] < '0' || s[k] > '9')
+                return false;
+            parts[p] = parts[p] * 10 + (s[k] - '0');
+        }
+    return parts[0] >= 1 && QDate::isValid(parts[0], parts[1], parts[2]);
+}
+
+// The rows of a query written from its cursor's raw values, in the file's
+// encoding, without a QVariant or QString per value: the bytes the general
+// way writes (AppendExactLiteral on the value the dataset holds), which
+// stays the one truth of them. A value the fast way is not sure of (a
+// boolean, a blob, a decimal column held as a real, a date in another form,
+// a text that is not well-formed UTF-8 or not in the code page) goes the
+// general way.
+class ExactRows {
+public:
+    ExactRows(const RowCursor* cursor, const QList<const Field*>& fields, const ExactSqlOptions& options)
+        : cursor_(cursor), fields_(fields), options_(options)
+    {
+    }
+
+    void appendValue(ByteLine& out, int column, qint64& replaced) const
+    {
+        const Field& field = *fields_.at(column);
+        RawValue v;
+        if (cursor_->rawValue(field.index(), v) && appendRaw(out, field, v))
+            return;
+        QString text;
+        AppendExactLiteral(text, field.normalize(cursor_->value(field.index())), field, options_.dialect);
+        if (options_.utf8) {
+            out.append(text.toUtf8());
+        } else {
+            QByteArray bytes;
+            CodePage::appendCp1251(bytes, text, replaced);
+            out.append(bytes);
+        }
+    }
+
+private:
+    bool appendRaw(ByteLine& out, const Field& field, const RawValue& v) const
+    {
+        switch (v.type) {
+        case RawValue::Null:
+            out.append("null", 4);
+            return true;
+        case RawValue::Integer: {
+            char* d = out.room(24);
+            out.commit(std::to_chars(d, d + 24, v.integer).ptr);
+            return true;
+        }
+        case RawValue::Real:
+            return !field.isDecimal() && appendReal(out, v.real);
+        case RawValue::RealText: {
+            double real = 0;
+            const auto [end, ec] = std::from_chars(v.data, v.data + v.size, real);
+            return ec == std::errc() && end == v.data + v.size && !field.isDecimal() && appendReal(out, real);
+        }
+        case RawValue::Text:
+            if (field.kind() == FieldKind::Numeric) {
+                if (!field.isDecimal() || !plainDecimal(v.data, v.size))
+                    return false;
+                out.append(v.data, v.size);
+                return true;
+            }
+            if (field.kind() == FieldKind::DateTime) {
+                if (field.type().id() != QMetaType::QDate || !isoDate(v.data, v.size))
+                    return false;
+                char* d = out.room(12);
+                d[0] = d[11] = '\'';
+                std::memcpy(d + 1, v.data, 10);
+                out.commit(d + 12);
+                return true;
+            }
+            return appendQuoted(out, v.data, v.size);
+        default:
+            return false;
+        }
+    }
+
+    // The shortest digits that read back as the double, as QString::number
+    // writes them, but for zero (whose sign it drops) and whole numbers of
+    // more than 15 digits (it writes zeros after the shortest digits).
+    static bool appendReal(ByteLine& out, double real)
+    {
+        if (!std::isfinite(real) || real == 0)
+            return false;
+        char* d = out.room(32);
+        char* end = std::to_chars(d, d + 32, real).ptr;
+        const char* digits = d[0] == '-' ? d + 1 : d;
+        if (end - digits > 15 && !std::memchr(digits, '.', size_t(end - digits))
+            && !std::memchr(digits, 'e', size_t(end - digits)))
+            return false;
+        out.commit(end);
+        return true;
+    }
+
+    bool appendQuoted(ByteLine& out, const char* text, qsizetype size) const
+    {
+        char* d = out.room(2 * size + 2);
+        *d = '\'';
+        char* end = options_.utf8 ? CodePage::copyUtf8QuotesDoubled(d + 1, text, size)
+                                  : CodePage::writeUtf8AsCp1251(d + 1, text, size, CodePage::Utf8Escape::DoubledQuote);
+        if (!end)
+            return false;
+        *end++ = '\'';
+        out.commit(end);
+        return true;
+    }
+
+    const RowCursor* cursor_;
+    QList<const Field*> fields_;
+    ExactSqlOptions options_;
+};
+
+void writeExactRowsFast(ExportFile& out, Query& query, const QList<const Field*>& fields, const QString& head,
+                        const ExactSqlOptions& options, qint64& rows, RowJobProgress& job)
+{
+    const ExactRows values(query.rowCursor(), fields, options);
+    // The statement's head once; a character of it the code page cannot
+    // hold counts in every statement, as it is written in every one.
+    qint64 headReplaced = 0;
+    QByteArray headBytes;
+    if (options.utf8)
+        headBytes = head.toUtf8();
+    else
+        CodePage::appendCp1251(headBytes, head, headReplaced);
+    ByteLine line;
+    while (!query.eof()) {
+        if (job.cancelled(rows))
+            throw DbError(ExportStoppedText(rows), DbError::Cancelled);
+        line.clear();
+        line.append(headBytes);
+        qint64 replaced = headReplaced;
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            if (i > 0)
+                line.append(", ", 2);
+            values.appendValue(line, int(i), replaced);
+        }
+        line.append(");\r\nGO", 6);
+        out.writeEncodedLine(line.data(), line.size(), replaced);
+        ++rows;
+        query.skipToNext();
+    }
+}
+
+}
+
 ExportSummary ExportSqlExact(Dataset& ds, const QString& fileName, const QString& tableName,
                              const ExactSqlOptions& options)
 {
@@ -150,6 +335,10 @@ ExportSummary ExportSqlExact(Dataset& ds, const QString& fileName, const QString
             + QStringLiteral(") values (");
         QString statement;
         RowJobProgress job(FormatMsg(Msg(Msgs::ExportingTo), {fileName}), !out.toStandardOutput());
+        if (Query* query = options.directRows ? FastRows::queryOf(ds) : nullptr) {
+            summary.directRows = true;
+            writeExactRowsFast(out, *query, fields, head, options, rows, job);
+        }
         while (!ds.eof()) {
             if (job.cancelled(rows)) // the text only when it is needed: not per row
                 throw DbError(ExportStoppedText(rows), DbError::Cancelled);

@@ -14,6 +14,9 @@ enum class SqlDialect { SQLite, PostgreSQL, Other };
 struct ExactSqlOptions {
     SqlDialect dialect = SqlDialect::SQLite;
     bool utf8 = true; // else Windows-1251, with "?" for what it cannot hold
+    // The rows may be written from the driver's row (the same bytes, faster);
+    // off, every value goes through the dataset's row.
+    bool directRows = true;
 };
 
 // A lossless INSERT script for moving rows between databases, one

@@ -76,7 +76,6 @@ void ExportFile::write(QStringView text)
 
 void ExportFile::writeEncodedLine(const char* bytes, qsizetype size, qint64 replaced)
 {
-    Q_ASSERT(!utf8_);
     const qsizetype start = buffer_.size();
     buffer_.resize(start + size + 2);
     char* d = buffer_.data() + start;

@@ -45,9 +45,9 @@ public:
     // Raise DbError naming the file when writing fails.
     void write(QStringView text);
     void writeLine(QStringView text) { write(text); write(u"\r\n"); }
-    // A line already in Windows-1251 bytes (not for UTF-8 files), written
-    // as write() would write the text it came from: CR LF follows, a DOS
-    // Cyrillic set moves its letters; replaced is how many of its
+    // A line already in the file's encoding (Windows-1251 or UTF-8),
+    // written as write() would write the text it came from: CR LF follows,
+    // a DOS Cyrillic set moves its letters; replaced is how many of its
     // characters were written as "?".
     void writeEncodedLine(const char* bytes, qsizetype size, qint64 replaced);
     // Puts the file in place; raises DbError (and leaves nothing) on failure.

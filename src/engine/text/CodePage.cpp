@@ -135,6 +135,50 @@ char* writeUtf8AsCp1251(char* d, const char* utf8, qsizetype size, Utf8Escape es
     }
 }
 
+char* copyUtf8QuotesDoubled(char* d, const char* utf8, qsizetype size)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8);
+    const auto* const end = s + size;
+    if (size >= 3 && s[0] == 0xEF && s[1] == 0xBB && s[2] == 0xBF)
+        return nullptr;
+    const auto continuation = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+    while (s < end) {
+        const unsigned char c = *s;
+        if (c < 0x80) {
+            if (c == '\'')
+                *d++ = '\'';
+            *d++ = char(c);
+            ++s;
+            continue;
+        }
+        // The well-formed sequences: no overlong form, no surrogate half,
+        // nothing above U+10FFFF.
+        int length = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (end - s >= 2 && ((c == 0xE0 && s[1] < 0xA0) || (c == 0xED && s[1] >= 0xA0)))
+                return nullptr;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (end - s >= 2 && ((c == 0xF0 && s[1] < 0x90) || (c == 0xF4 && s[1] >= 0x90)))
+                return nullptr;
+        } else {
+            return nullptr;
+        }
+        if (end - s < length)
+            return nullptr;
+        for (int k = 1; k < length; ++k)
+            if (!continuation(s[k]))
+                return nullptr;
+        for (int k = 0; k < length; ++k)
+            *d++ = char(s[k]);
+        s += length;
+    }
+    return d;
+}
+
 bool appendUtf8AsCp1251(QByteArray& out, const char* utf8, qsizetype size, Utf8Escape escape)
 {
     const qsizetype start = out.size();
