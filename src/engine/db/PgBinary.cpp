@@ -19,6 +19,19 @@ constexpr qint64 kMicrosPerDay = 86400000000LL;
 
 template <typename T> T bigEndian(const char* data) { return qFromBigEndian<T>(data); }
 
+// The server's words for the smallest and the largest value of a date or a
+// timestamp; false for any other value.
+template <typename T> bool infinityText(T value, QByteArray& out)
+{
+    if (value == std::numeric_limits<T>::min())
+        out = QByteArrayLiteral("-infinity");
+    else if (value == std::numeric_limits<T>::max())
+        out = QByteArrayLiteral("infinity");
+    else
+        return false;
+    return true;
+}
+
 // Writes value with at least `width` digits; returns the end.
 char* putPadded(char* out, qint64 value, int width)
 {
@@ -91,14 +104,8 @@ bool dateText(const char* data, int size, QByteArray& out)
     if (size != 4)
         return false;
     const qint32 days = bigEndian<qint32>(data);
-    if (days == std::numeric_limits<qint32>::min()) {
-        out = QByteArrayLiteral("-infinity");
+    if (infinityText(days, out))
         return true;
-    }
-    if (days == std::numeric_limits<qint32>::max()) {
-        out = QByteArrayLiteral("infinity");
-        return true;
-    }
     char text[32];
     bool bc = false;
     char* end = putDate(text, days, bc);
@@ -113,14 +120,8 @@ bool timestampText(const char* data, int size, QByteArray& out)
     if (size != 8)
         return false;
     const qint64 micros = bigEndian<qint64>(data);
-    if (micros == std::numeric_limits<qint64>::min()) {
-        out = QByteArrayLiteral("-infinity");
+    if (infinityText(micros, out))
         return true;
-    }
-    if (micros == std::numeric_limits<qint64>::max()) {
-        out = QByteArrayLiteral("infinity");
-        return true;
-    }
     // Days and the time of day, the time never negative.
     qint64 days = micros / kMicrosPerDay, time = micros % kMicrosPerDay;
     if (time < 0) {

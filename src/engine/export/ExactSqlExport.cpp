@@ -285,23 +285,8 @@ void writeExactRowsFast(ExportFile& out, Query& query, const QList<const Field*>
         headBytes = head.toUtf8();
     else
         CodePage::appendCp1251(headBytes, head, headReplaced);
-    ByteLine line;
-    while (!query.eof()) {
-        if (job.cancelled(rows))
-            throw DbError(ExportStoppedText(rows), DbError::Cancelled);
-        line.clear();
-        line.append(headBytes);
-        qint64 replaced = headReplaced;
-        for (qsizetype i = 0; i < fields.size(); ++i) {
-            if (i > 0)
-                line.append(", ", 2);
-            values.appendValue(line, int(i), replaced);
-        }
-        line.append(");\r\nGO", 6);
-        out.writeEncodedLine(line.data(), line.size(), replaced);
-        ++rows;
-        query.skipToNext();
-    }
+    WriteFastRows(out, query, headBytes, headReplaced, int(fields.size()), ");\r\nGO", rows, job,
+                  [&values](ByteLine& line, int column, qint64& replaced) { values.appendValue(line, column, replaced); });
 }
 
 }

@@ -1,4 +1,9 @@
 #pragma once
+#include "ExportFile.h"
+#include "db/DbError.h"
+#include "db/Query.h"
+#include "session/JobCancel.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -49,6 +54,34 @@ private:
     qsizetype size_ = 0;
     qsizetype capacity_ = 0;
 };
+
+// Writes the rows of a query from its cursor, one line each: `head`, the
+// columns' values (appendValue(line, column, replaced)) separated by ", ",
+// then `tail`, and CR LF; `headReplaced` characters of the head were
+// written as "?". Stops with DbError when the user stops the job.
+template <typename AppendValue>
+void WriteFastRows(ExportFile& out, Query& query, const QByteArray& head, qint64 headReplaced, int columns,
+                   const char* tail, qint64& rows, RowJobProgress& job, AppendValue appendValue)
+{
+    const qsizetype tailSize = qsizetype(std::strlen(tail));
+    ByteLine line;
+    while (!query.eof()) {
+        if (job.cancelled(rows))
+            throw DbError(ExportStoppedText(rows), DbError::Cancelled);
+        line.clear();
+        line.append(head);
+        qint64 replaced = headReplaced;
+        for (int i = 0; i < columns; ++i) {
+            if (i > 0)
+                line.append(", ", 2);
+            appendValue(line, i, replaced);
+        }
+        line.append(tail, tailSize);
+        out.writeEncodedLine(line.data(), line.size(), replaced);
+        ++rows;
+        query.skipToNext();
+    }
+}
 
 // The rows of an export written from the driver's row straight into the
 // file's Windows-1251 bytes: no QVariant or QString per value. Each column

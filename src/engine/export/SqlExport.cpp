@@ -117,23 +117,8 @@ void writeRowsFast(ExportFile& out, Query& query, const QString& insertLine, con
     QByteArray insert;
     CodePage::appendCp1251(insert, insertLine, insertReplaced);
     insert.append("\r\nvalues(");
-    ByteLine line;
-    while (!query.eof()) {
-        if (job.cancelled(rows))
-            throw DbError(ExportStoppedText(rows), DbError::Cancelled);
-        line.clear();
-        line.append(insert);
-        qint64 replaced = insertReplaced;
-        for (qsizetype i = 0; i < columns.size(); ++i) {
-            if (i > 0)
-                line.append(", ", 2);
-            values.appendValue(line, int(i), replaced);
-        }
-        line.append(");\n\rGO\n\r", 8);
-        out.writeEncodedLine(line.data(), line.size(), replaced);
-        ++rows;
-        query.skipToNext();
-    }
+    WriteFastRows(out, query, insert, insertReplaced, int(columns.size()), ");\n\rGO\n\r", rows, job,
+                  [&values](ByteLine& line, int column, qint64& replaced) { values.appendValue(line, column, replaced); });
 }
 
 }
