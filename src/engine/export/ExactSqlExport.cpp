@@ -149,23 +149,6 @@ bool plainDecimal(const char* s, qsizetype size)
     return s == end;
 }
 
-// A "YYYY-MM-DD" text of a real date of the years 1 to 9999: the text the
-// general way writes for the date it reads as.
-bool isoDate(const char* s, qsizetype size)
-{
-    if (size != 10 || s[4] != '-' || s[7] != '-')
-        return false;
-    int parts[3] = {0, 0, 0};
-    const int starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
-    for (int p = 0; p < 3; ++p)
-        for (int k = starts[p]; k < starts[p] + lengths[p]; ++k) {
-            if (s[k] < '0' || s[k] > '9')
-                return false;
-            parts[p] = parts[p] * 10 + (s[k] - '0');
-        }
-    return parts[0] >= 1 && QDate::isValid(parts[0], parts[1], parts[2]);
-}
-
 // The rows of a query written from its cursor's raw values, in the file's
 // encoding, without a QVariant or QString per value: the bytes the general
 // way writes (AppendExactLiteral on the value the dataset holds), which
@@ -210,11 +193,11 @@ private:
             return true;
         }
         case RawValue::Real:
-            return !field.isDecimal() && appendReal(out, v.real);
+            return appendReal(out, v.real, field.isDecimal());
         case RawValue::RealText: {
             double real = 0;
             const auto [end, ec] = std::from_chars(v.data, v.data + v.size, real);
-            return ec == std::errc() && end == v.data + v.size && !field.isDecimal() && appendReal(out, real);
+            return ec == std::errc() && end == v.data + v.size && appendReal(out, real, field.isDecimal());
         }
         case RawValue::Text:
             if (field.kind() == FieldKind::Numeric) {
@@ -224,11 +207,18 @@ private:
                 return true;
             }
             if (field.kind() == FieldKind::DateTime) {
-                if (field.type().id() != QMetaType::QDate || !isoDate(v.data, v.size))
+                // The date a date-time field reads either form as (a text of
+                // a date and nothing else is a date), in ISO form.
+                int year, month, day;
+                if (!ReadPlainDate(v.data, v.size, year, month, day))
                     return false;
                 char* d = out.room(12);
                 d[0] = d[11] = '\'';
-                std::memcpy(d + 1, v.data, 10);
+                for (int i = 4; i >= 1; --i, year /= 10)
+                    d[i] = char('0' + year % 10);
+                d[5] = d[8] = '-';
+                d[6] = char('0' + month / 10), d[7] = char('0' + month % 10);
+                d[9] = char('0' + day / 10), d[10] = char('0' + day % 10);
                 out.commit(d + 12);
                 return true;
             }
@@ -239,14 +229,17 @@ private:
     }
 
     // The shortest digits that read back as the double, as QString::number
-    // writes them, but for zero (whose sign it drops) and whole numbers of
-    // more than 15 digits (it writes zeros after the shortest digits).
-    static bool appendReal(ByteLine& out, double real)
+    // writes them ('g', or 'f' for a decimal column held as a real), but for
+    // zero (whose sign it drops) and whole numbers of more than 15 digits
+    // (it writes zeros after the shortest digits).
+    static bool appendReal(ByteLine& out, double real, bool decimal)
     {
         if (!std::isfinite(real) || real == 0)
             return false;
-        char* d = out.room(32);
-        char* end = std::to_chars(d, d + 32, real).ptr;
+        constexpr qsizetype room = 400; // a plain decimal of any double
+        char* d = out.room(room);
+        char* end = decimal ? std::to_chars(d, d + room, real, std::chars_format::fixed).ptr
+                            : std::to_chars(d, d + room, real).ptr;
         const char* digits = d[0] == '-' ? d + 1 : d;
         if (end - digits > 15 && !std::memchr(digits, '.', size_t(end - digits))
             && !std::memchr(digits, 'e', size_t(end - digits)))

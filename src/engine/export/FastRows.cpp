@@ -49,15 +49,12 @@ int twoDigits(const char* s)
     return (s[0] - '0') * 10 + (s[1] - '0');
 }
 
-// A date text as a date field shows it ("DD.MM.YYYY"), for the two forms
-// the databases of the system hold: "YYYY-MM-DD" and "DD.MM.YYYY", exactly
-// ten characters, a real date of the years 1 to 9999. False for anything
-// else, which the field's own reading decides.
-bool shownDate(const char* s, qsizetype size, char* out)
+}
+
+bool ReadPlainDate(const char* s, qsizetype size, int& year, int& month, int& day)
 {
     if (size != 10)
         return false;
-    int day, month, year;
     if (s[4] == '-' && s[7] == '-') {
         const int high = twoDigits(s), low = twoDigits(s + 2);
         month = twoDigits(s + 5);
@@ -75,7 +72,16 @@ bool shownDate(const char* s, qsizetype size, char* out)
     } else {
         return false;
     }
-    if (day < 0 || month < 0 || year < 1 || !QDate::isValid(year, month, day))
+    return day >= 0 && month >= 0 && year >= 1 && QDate::isValid(year, month, day);
+}
+
+namespace {
+// A date text as a date field shows it ("DD.MM.YYYY"); false for a text
+// ReadPlainDate does not take, which the field's own reading decides.
+bool shownDate(const char* s, qsizetype size, char* out)
+{
+    int day, month, year;
+    if (!ReadPlainDate(s, size, year, month, day))
         return false;
     out[0] = char('0' + day / 10), out[1] = char('0' + day % 10), out[2] = '.';
     out[3] = char('0' + month / 10), out[4] = char('0' + month % 10), out[5] = '.';

@@ -83,6 +83,12 @@ void WriteFastRows(ExportFile& out, Query& query, const QByteArray& head, qint64
     }
 }
 
+// A date text in one of the two forms the databases of the system hold,
+// "YYYY-MM-DD" and "DD.MM.YYYY" (day first), exactly ten characters, a
+// real date of the years 1 to 9999; false for anything else, which a
+// field's own reading decides.
+bool ReadPlainDate(const char* s, qsizetype size, int& year, int& month, int& day);
+
 // The rows of an export written from the driver's row straight into the
 // file's Windows-1251 bytes: no QVariant or QString per value. Each column
 // gets a writer chosen once from its field (integer, real under a plain
