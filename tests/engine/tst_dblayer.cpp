@@ -5,6 +5,7 @@
 #include "db/DbSession.h"
 #include "db/Query.h"
 #include "db/Table.h"
+#include "export/ExactSqlExport.h"
 #include "session/SessionState.h"
 
 #include <QDir>
@@ -401,6 +402,46 @@ private slots:
         q.setSql("UPDATE Cust SET City = 'Ruse' WHERE Id = 2");
         q.execSQL();
         QCOMPARE(countIn(*c, "SELECT COUNT(*) FROM Cust WHERE City = 'Ruse'"), 1);
+    }
+
+    // A text that begins with U+FEFF is read back whole: the character is
+    // data, not a byte-order mark of a file (so also after the first chunk
+    // of a PostgreSQL cursor, and written so by the lossless script).
+    void textsBeginningWithU_FEFF_data() { addDriverRows(); }
+    void textsBeginningWithU_FEFF()
+    {
+        QFETCH(QString, driver);
+        QUARLO_CONNECT_OR_SKIP(c, *env, driver, "T");
+        c->execute("DROP TABLE IF EXISTS Marks");
+        c->execute("CREATE TABLE Marks (Id INTEGER, Txt VARCHAR(20))");
+        const QStringList texts{QString(QChar(0xFEFF)) + "A", QString(QChar(0xFEFF)), "A" + QString(QChar(0xFEFF)),
+                                QString(2, QChar(0xFEFF)) + "'"};
+        // Literals: Qt's SQLite driver binds texts as UTF-16, whose leading
+        // byte-order mark SQLite itself takes off.
+        for (int i = 0; i < 200; ++i) {
+            QString text = texts.at(i % texts.size());
+            c->execute(QString("INSERT INTO Marks VALUES (%1, '%2')").arg(i).arg(text.replace("'", "''")));
+        }
+        c->execute("COMMIT WORK");
+        Query q;
+        q.setDatabaseName("T");
+        q.setSql("SELECT Id, Txt FROM Marks ORDER BY Id");
+        q.open();
+        int n = 0;
+        for (; !q.eof(); q.next(), ++n)
+            QCOMPARE(q.field(1)->asString(), texts.at(q.field(0)->asInteger() % texts.size()));
+        QCOMPARE(n, 200);
+        q.close();
+
+        ExactSqlOptions options;
+        options.dialect = driver == "sqlite" ? SqlDialect::SQLite : SqlDialect::PostgreSQL;
+        const QString file = env->root() + "marks.sql";
+        ExportSqlExact(q, file, "Marks", options);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray script = f.readAll();
+        QCOMPARE(script.count("values (0, '\xEF\xBB\xBF" "A');"), 1);
+        QCOMPARE(script.count("'\xEF\xBB\xBF\xEF\xBB\xBF''');"), 50);
     }
 
     void tableEditing_data() { addDriverRows(); }

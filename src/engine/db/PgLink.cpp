@@ -1,6 +1,7 @@
 #include "PgLink.h"
 #include "PgBinary.h"
 
+#include "text/CodePage.h"
 #include "text/Formats.h"
 
 #include "DbError.h"
@@ -77,7 +78,7 @@ QTime isoTime(const char* s, int len)
     return QTime(h, m, sec, ms);
 }
 
-QVariant textValue(const char* s, int len) { return QString::fromUtf8(s, len); }
+QVariant textValue(const char* s, int len) { return CodePage::utf8Value(s, len); }
 
 QVariant temporal(Oid type, const char* s, int len)
 {

@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "Dialect.h"
 #include "StatementWatch.h"
+#include "text/CodePage.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -121,7 +122,7 @@ QVariant SqliteRowCursor::value(int column) const
         return QVariant();
     default: {
         const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt_, column)));
+        return QVariant(CodePage::utf8Value(text, sqlite3_column_bytes(stmt_, column)));
     }
     }
 }

@@ -139,8 +139,6 @@ char* copyUtf8QuotesDoubled(char* d, const char* utf8, qsizetype size)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(utf8);
     const auto* const end = s + size;
-    if (size >= 3 && s[0] == 0xEF && s[1] == 0xBB && s[2] == 0xBF)
-        return nullptr;
     const auto continuation = [](unsigned char b) { return (b & 0xC0) == 0x80; };
     while (s < end) {
         const unsigned char c = *s;
@@ -192,6 +190,16 @@ bool appendUtf8AsCp1251(QByteArray& out, const char* utf8, qsizetype size, Utf8E
 QByteArray toCp1251(const QString& text)
 {
     return cp1251() ? cp1251()->fromUnicode(text) : text.toLatin1();
+}
+
+QString utf8Value(const char* bytes, qsizetype size)
+{
+    if (size >= 3 && bytes[0] == '\xEF' && bytes[1] == '\xBB' && bytes[2] == '\xBF') {
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        return decoder.decode(QByteArrayView(bytes, size));
+    }
+    return QString::fromUtf8(bytes, size);
 }
 
 QString fromCp1251(const QByteArray& bytes)

@@ -30,11 +30,14 @@ bool appendUtf8AsCp1251(QByteArray& out, const char* utf8, qsizetype size, Utf8E
 // written, or nullptr when refused (what was written then means nothing).
 char* writeUtf8AsCp1251(char* dst, const char* utf8, qsizetype size, Utf8Escape escape);
 // UTF-8 copied into dst (room for 2 * size bytes) with every single quote
-// doubled: the bytes QString::fromUtf8(...).toUtf8() would give. nullptr
-// for bytes that are not well-formed UTF-8, or that begin with a byte-order
-// mark (fromUtf8 takes it off); those are left to the general way.
+// doubled: the bytes utf8Value(...).toUtf8() would give. nullptr for bytes
+// that are not well-formed UTF-8, which are left to the general way.
 char* copyUtf8QuotesDoubled(char* dst, const char* utf8, qsizetype size);
 QString fromCp1251(const QByteArray& bytes);
+// A value's UTF-8 bytes as text, a leading U+FEFF kept as the character it
+// is (QString::fromUtf8 takes it off as if the value were a file with a
+// byte-order mark).
+QString utf8Value(const char* bytes, qsizetype size);
 // Decodes file bytes by the rule above.
 QString decodeFileText(const QByteArray& bytes);
 // Bytes for a file the system writes: Windows-1251, unless the text holds a
