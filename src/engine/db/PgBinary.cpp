@@ -50,12 +50,6 @@ char* putTwo(char* out, int value)
     return out + 2;
 }
 
-void appendPadded(QByteArray& out, qint64 value, int width)
-{
-    char text[24];
-    out.append(text, putPadded(text, value, width) - text);
-}
-
 // The date part as the server writes it: the year with at least four
 // digits, counted from 1 BC backwards for the years before the year 1
 // (the caller adds " BC"). The civil date of a day number, in the
@@ -196,18 +190,6 @@ bool numericText(const char* data, int size, QByteArray& out)
     return valid;
 }
 
-template <typename Real> void appendShortest(QByteArray& out, Real value)
-{
-    if (std::isnan(value)) {
-        out = QByteArrayLiteral("NaN");
-    } else if (std::isinf(value)) {
-        out = value > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity");
-    } else {
-        char text[40];
-        const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-        out.append(text, end - text);
-    }
-}
 } // namespace
 
 bool binaryReadable(unsigned type)
@@ -249,32 +231,32 @@ qint64 binaryInteger(unsigned type, const char* data, int size, bool* ok)
     return 0;
 }
 
+bool binaryDouble(const char* data, int size, double& out)
+{
+    if (size != 8)
+        return false;
+    out = std::bit_cast<double>(bigEndian<quint64>(data));
+    return true;
+}
+
 bool binaryAsText(unsigned type, const char* data, int size, QByteArray& out)
 {
     out.resize(0);
     switch (type) {
-    case BoolOid:
-        if (size != 1)
-            return false;
-        out.append(data[0] ? 't' : 'f');
-        return true;
-    case Int2Oid: case Int4Oid: case OidOid: case Int8Oid: {
-        bool ok = false;
-        const qint64 v = binaryInteger(type, data, size, &ok);
-        if (ok)
-            appendPadded(out, v, 0);
-        return ok;
-    }
-    case Float4Oid:
+    case Float4Oid: {
         if (size != 4)
             return false;
-        appendShortest(out, std::bit_cast<float>(bigEndian<quint32>(data)));
+        const float value = std::bit_cast<float>(bigEndian<quint32>(data));
+        if (std::isnan(value)) {
+            out = QByteArrayLiteral("NaN");
+        } else if (std::isinf(value)) {
+            out = value > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity");
+        } else {
+            char text[40];
+            out.append(text, std::to_chars(text, text + sizeof text, value).ptr - text);
+        }
         return true;
-    case Float8Oid:
-        if (size != 8)
-            return false;
-        appendShortest(out, std::bit_cast<double>(bigEndian<quint64>(data)));
-        return true;
+    }
     case NumericOid:
         return numericText(data, size, out);
     case DateOid:
@@ -291,12 +273,6 @@ bool binaryAsText(unsigned type, const char* data, int size, QByteArray& out)
     }
     case TimestampOid:
         return timestampText(data, size, out);
-    case ByteaOid:
-        out = "\\x" + QByteArray::fromRawData(data, size).toHex();
-        return true;
-    case NameOid: case TextOid: case BpcharOid: case VarcharOid:
-        out.append(data, size);
-        return true;
     default:
         return false;
     }

@@ -19,12 +19,16 @@ bool binaryReadable(unsigned type);
 // Big-endian integers of the binary form.
 qint64 binaryInteger(unsigned type, const char* data, int size, bool* ok);
 
-// The text the server writes for a value it sent in binary form, with the
-// ISO date style: exact decimals digit for digit, dates and times as
-// "YYYY-MM-DD HH:MM:SS.ffffff" (the fraction without its trailing zeros,
-// " BC" after a date before the year 1, "infinity"); reals as the shortest
-// digits that read back as the same number. Replaces what `out` held; false
-// when the bytes are no value of the type.
+// A double precision value; false when the bytes are not one.
+bool binaryDouble(const char* data, int size, double& out);
+
+// The values read through their text: the text the server writes for a
+// value it sent in binary form, with the ISO date style, for exact decimals
+// (digit for digit), dates, times and timestamps ("YYYY-MM-DD
+// HH:MM:SS.ffffff", the fraction without its trailing zeros, " BC" after a
+// date before the year 1, "infinity"), and single-precision reals (the
+// shortest digits that read back as the same number). Replaces what `out`
+// held; false for another type, or bytes that are no value of the type.
 bool binaryAsText(unsigned type, const char* data, int size, QByteArray& out);
 
 } // namespace Pg

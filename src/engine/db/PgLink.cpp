@@ -14,9 +14,7 @@
 #include <QDateTime>
 #include <QSqlField>
 #include <QTime>
-#include <QtEndian>
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -276,11 +274,13 @@ QVariant binaryFormValue(Oid type, const char* s, int len)
             return QVariant(qlonglong(v));
         break;
     }
-    case Float8Oid:
-        ok = len == 8;
+    case Float8Oid: {
+        double real = 0;
+        ok = binaryDouble(s, len, real);
         if (ok)
-            return QVariant(std::bit_cast<double>(qFromBigEndian<quint64>(s)));
+            return QVariant(real);
         break;
+    }
     case ByteaOid:
         return QVariant(QByteArray(s, len));
     case NameOid: case TextOid: case BpcharOid: case VarcharOid:
@@ -733,11 +733,8 @@ bool ChunkCursor::binaryRawValue(int column, const char* s, int len, RawValue& o
         return ok;
     }
     case Float8Oid:
-        if (len != 8)
-            return false;
-        out.real = std::bit_cast<double>(qFromBigEndian<quint64>(s));
         out.type = RawValue::Real;
-        return std::isfinite(out.real);
+        return binaryDouble(s, len, out.real) && std::isfinite(out.real);
     case NameOid: case TextOid: case BpcharOid: case VarcharOid:
         out.type = RawValue::Text;
         out.data = s;
