@@ -92,6 +92,49 @@ private slots:
         QVERIFY(fx.table(w)->active());
     }
 
+    // A PostgreSQL table shows a row far down (read in the server's binary
+    // form) as it shows the same values near the top (read as text), and
+    // an edit of such a row is posted to that row.
+    void postgresRowsFarDownShowLikeTheFirst()
+    {
+        const QString values[] = {
+            "12345678901234567890.1234567890, 0.1, 0.1, '2024-02-29', '2024-03-31 23:59:58.5', 'Пловдив'",
+            "-0.0000000001, 0.30000000000000004, 3.4e38, '0044-03-15 BC', '2024-03-31 23:59:58.123456', ''",
+            "0, -1.5e300, -0.5, 'infinity', '1999-12-31 00:00:00', 'a''b'",
+            "NULL, 'NaN', NULL, NULL, NULL, NULL",
+            "1.5, 123456.789, 1e-7, '0001-01-01', '-infinity', 'ред'",
+        };
+        QStringList statements{"CREATE TABLE far (id INTEGER PRIMARY KEY, amount NUMERIC(30,10), ratio DOUBLE PRECISION, "
+                               "small REAL, day DATE, stamp TIMESTAMP, name VARCHAR(20))",
+                               "INSERT INTO far (id) SELECT i FROM generate_series(100, 2999) i"};
+        for (int i = 0; i < 5; ++i) {
+            statements << QString("INSERT INTO far VALUES (%1, %2)").arg(i).arg(values[i]);
+            statements << QString("INSERT INTO far VALUES (%1, %2)").arg(3000 + i).arg(values[i]);
+        }
+        if (!fx.startOn("postgres", statements)) {
+            if (qEnvironmentVariableIsEmpty("QUARLO_REQUIRE_PG"))
+                QSKIP("no PostgreSQL test server (QUARLO_TEST_PG)");
+            QFAIL("the window did not start on the test database");
+        }
+        TDbTableForm* w = fx.open("far");
+        QVERIFY(w);
+        fx.select(w, 0, "name");
+        QTest::keyClick(w->dbgData, Qt::Key_End, Qt::ControlModifier);
+        const int last = w->dbgData->currentIndex().row();
+        QCOMPARE(last, 2909);
+        for (int i = 0; i < 5; ++i)
+            for (const char* field : {"amount", "ratio", "small", "day", "stamp", "name"})
+                QCOMPARE(fx.cell(w, last - 4 + i, field) + " / " + field, fx.cell(w, i, field) + " / " + field);
+
+        fx.select(w, last, "name");
+        QTest::keyClick(w->dbgData, 'Z');
+        QVERIFY(w->dbgData->Editing());
+        fx.select(w, last - 1, "name");
+        QVERIFY2(fx.prompter.boxes.isEmpty(), qPrintable(fx.prompter.boxes.value(0).text));
+        QCOMPARE(fx.read("SELECT name FROM far WHERE id = 3004"), QStringList{"Z"});
+        QCOMPARE(fx.read("SELECT name FROM far WHERE id = 4"), QStringList{"ред"});
+    }
+
     // The window is translated at its creation from its language section.
     void theWindowTakesItsTextsFromTheLanguageFile()
     {
