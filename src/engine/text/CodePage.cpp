@@ -70,6 +70,31 @@ void appendCp1251(QByteArray& out, QStringView text, qint64& replaced)
 }
 
 namespace {
+// The length of the well-formed UTF-8 sequence of a non-ASCII character at
+// s (2 to 4 bytes: no overlong form, no surrogate half, nothing above
+// U+10FFFF), or 0 when the bytes there are no such sequence.
+inline int sequenceLength(const unsigned char* s, const unsigned char* end)
+{
+    const unsigned char c = *s;
+    // Two bytes first: every Cyrillic letter is one.
+    if (c >= 0xC2 && c <= 0xDF)
+        return end - s >= 2 && (s[1] & 0xC0) == 0x80 ? 2 : 0;
+    int length = 0;
+    if (c >= 0xE0 && c <= 0xEF)
+        length = 3;
+    else if (c >= 0xF0 && c <= 0xF4)
+        length = 4;
+    if (length == 0 || end - s < length)
+        return 0;
+    for (int k = 1; k < length; ++k)
+        if ((s[k] & 0xC0) != 0x80)
+            return 0;
+    if ((c == 0xE0 && s[1] < 0xA0) || (c == 0xED && s[1] >= 0xA0) || (c == 0xF0 && s[1] < 0x90)
+        || (c == 0xF4 && s[1] >= 0x90))
+        return 0;
+    return length;
+}
+
 // One loop per escape mode: the mode is asked once per value, not once
 // per byte.
 template <Utf8Escape escape>
@@ -78,7 +103,6 @@ char* writeUtf8AsCp1251In(char* d, const char* utf8, qsizetype size)
     const Cp1251Table& table = cp1251Table();
     const auto* s = reinterpret_cast<const unsigned char*>(utf8);
     const auto* const end = s + size;
-    const auto continuation = [](unsigned char b) { return (b & 0xC0) == 0x80; };
     while (s < end) {
         const unsigned char c = *s;
         if (c < 0x80) {
@@ -98,25 +122,16 @@ char* writeUtf8AsCp1251In(char* d, const char* utf8, qsizetype size)
             *d++ = char(c);
             continue;
         }
+        // Four-byte characters are all outside the code page.
+        const int length = sequenceLength(s, end);
         char16_t code;
-        if (c >= 0xC2 && c <= 0xDF) {
-            if (end - s < 2 || !continuation(s[1]))
-                return nullptr;
+        if (length == 2)
             code = char16_t(((c & 0x1F) << 6) | (s[1] & 0x3F));
-            s += 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            if (end - s < 3 || !continuation(s[1]) || !continuation(s[2]))
-                return nullptr;
-            // Neither an overlong form nor a surrogate half.
-            if ((c == 0xE0 && s[1] < 0xA0) || (c == 0xED && s[1] >= 0xA0))
-                return nullptr;
+        else if (length == 3)
             code = char16_t(((c & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F));
-            s += 3;
-        } else {
-            // Four-byte characters are all outside the code page; anything
-            // else is no UTF-8.
+        else
             return nullptr;
-        }
+        s += length;
         const unsigned char b = table.byteOf[code];
         if (b == 0)
             return nullptr;
@@ -139,7 +154,6 @@ char* copyUtf8QuotesDoubled(char* d, const char* utf8, qsizetype size)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(utf8);
     const auto* const end = s + size;
-    const auto continuation = [](unsigned char b) { return (b & 0xC0) == 0x80; };
     while (s < end) {
         const unsigned char c = *s;
         if (c < 0x80) {
@@ -149,27 +163,9 @@ char* copyUtf8QuotesDoubled(char* d, const char* utf8, qsizetype size)
             ++s;
             continue;
         }
-        // The well-formed sequences: no overlong form, no surrogate half,
-        // nothing above U+10FFFF.
-        int length = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (end - s >= 2 && ((c == 0xE0 && s[1] < 0xA0) || (c == 0xED && s[1] >= 0xA0)))
-                return nullptr;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (end - s >= 2 && ((c == 0xF0 && s[1] < 0x90) || (c == 0xF4 && s[1] >= 0x90)))
-                return nullptr;
-        } else {
+        const int length = sequenceLength(s, end);
+        if (length == 0)
             return nullptr;
-        }
-        if (end - s < length)
-            return nullptr;
-        for (int k = 1; k < length; ++k)
-            if (!continuation(s[k]))
-                return nullptr;
         for (int k = 0; k < length; ++k)
             *d++ = char(s[k]);
         s += length;
